@@ -2,7 +2,7 @@
 // windows of neighbouring entries and one assessment per window.
 #pragma once
 
-#include "tax_rates_impl.h"
+#include "core/tax_rates_impl.h"
 
 #include <memory>
 #include <string>

@@ -1,9 +1,9 @@
-#include "command_line.h"
+#include "app/command_line.h"
 
-#include "analysis_run.h"
-#include "kvl_document.h"
-#include "number_format.h"
-#include "protocol_report.h"
+#include "app/analysis_run.h"
+#include "app/kvl_document.h"
+#include "core/number_format.h"
+#include "app/protocol_report.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 // velmaris-cli: the window's analysis over .kvl files, without a display.
 #pragma once
 
-#include "tax_rates_impl.h"
+#include "core/tax_rates_impl.h"
 
 #include <QDateTime>
 #include <QLocale>

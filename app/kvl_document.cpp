@@ -1,8 +1,8 @@
-#include "kvl_document.h"
+#include "app/kvl_document.h"
 
-#include "number_format.h"
-#include "plain_xml.h"
-#include "tax_rates_impl.h"
+#include "core/number_format.h"
+#include "app/plain_xml.h"
+#include "core/tax_rates_impl.h"
 
 #include <QDir>
 #include <QDomDocument>

@@ -13,7 +13,7 @@
 // file.
 #pragma once
 
-#include "tax_rates_ntrf.h"
+#include "core/tax_rates_ntrf.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "money_text.h"
+#include "app/money_text.h"
 
-#include "number_format.h"
+#include "core/number_format.h"
 
 #include <cmath>
 

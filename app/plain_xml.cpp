@@ -1,6 +1,6 @@
-#include "plain_xml.h"
+#include "app/plain_xml.h"
 
-#include "utf8.h"
+#include "core/utf8.h"
 
 #include <QString>
 

@@ -1,9 +1,9 @@
-#include "protocol_report.h"
+#include "app/protocol_report.h"
 
-#include "money_text.h"
-#include "number_format.h"
-#include "program_title.h"
-#include "tax_rates_impl.h"
+#include "app/money_text.h"
+#include "core/number_format.h"
+#include "core/program_title.h"
+#include "core/tax_rates_impl.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -2,7 +2,7 @@
 // printing and the command line.
 #pragma once
 
-#include "tax_rates_ntrf.h"
+#include "core/tax_rates_ntrf.h"
 
 #include <QDateTime>
 #include <QLocale>

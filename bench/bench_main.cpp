@@ -1,15 +1,15 @@
 // Benchmarks of Velmaris on generated data. Not a test: it prints figures.
 //   velmaris-bench [--quick]    (--quick leaves out the largest sizes)
-#include "analysis_run.h"
+#include "app/analysis_run.h"
 #include "bench_util.h"
-#include "kvl_document.h"
-#include "platform_registry.h"
-#include "register_ctrlr.h"
+#include "app/kvl_document.h"
+#include "settings/platform_registry.h"
+#include "settings/register_ctrlr.h"
 
-#include "subject_datasource.h"
-#include "system_facts.h"
-#include "tax_rates.h"
-#include "user_prompts.h"
+#include "ui/subject_datasource.h"
+#include "ui/system_facts.h"
+#include "ui/tax_rates.h"
+#include "ui/user_prompts.h"
 
 #include <QAction>
 #include <QApplication>

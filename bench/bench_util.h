@@ -1,8 +1,8 @@
 // Small helpers of the benchmark program: timing and generated data.
 #pragma once
 
-#include "number_format.h"
-#include "tax_rates_impl.h"
+#include "core/number_format.h"
+#include "core/tax_rates_impl.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,6 +1,6 @@
 // velmaris-cli: the analysis of .kvl documents from the command line.
-#include "command_line.h"
-#include "platform_registry.h"
+#include "app/command_line.h"
+#include "settings/platform_registry.h"
 
 #include <QCoreApplication>
 #include <QDate>

@@ -1,5 +1,5 @@
-#include "number_format.h"
-#include "tax_rates_impl.h"
+#include "core/number_format.h"
+#include "core/tax_rates_impl.h"
 
 #include <algorithm>
 #include <array>

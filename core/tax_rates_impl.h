@@ -2,7 +2,7 @@
 // std::make_shared<...> and hold them through their interfaces.
 #pragma once
 
-#include "tax_rates_ntrf.h"
+#include "core/tax_rates_ntrf.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "utf8.h"
+#include "core/utf8.h"
 
 void append_utf8(std::string& out, char32_t c)
 {

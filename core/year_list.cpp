@@ -1,4 +1,4 @@
-#include "tax_rates_impl.h"
+#include "core/tax_rates_impl.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,6 +1,6 @@
-#include "platform_registry.h"
+#include "settings/platform_registry.h"
 
-#include "registry_file.h"
+#include "settings/registry_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

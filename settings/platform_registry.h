@@ -2,7 +2,7 @@
 // registry on Windows, the text store in the user's config folder elsewhere.
 #pragma once
 
-#include "register_ctrlr.h"
+#include "settings/register_ctrlr.h"
 
 #include <QString>
 

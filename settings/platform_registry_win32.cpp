@@ -1,6 +1,6 @@
-#include "platform_registry.h"
+#include "settings/platform_registry.h"
 
-#include "registry_win32.h"
+#include "settings/registry_win32.h"
 
 std::shared_ptr<registry_provider_interface> make_platform_registry_provider()
 {

@@ -1,8 +1,8 @@
-#include "register_ctrlr.h"
+#include "settings/register_ctrlr.h"
 
-#include "number_format.h"
-#include "program_title.h"
-#include "tax_rates_impl.h"
+#include "core/number_format.h"
+#include "core/program_title.h"
+#include "core/tax_rates_impl.h"
 
 #include <stdexcept>
 #include <utility>

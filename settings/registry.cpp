@@ -1,4 +1,4 @@
-#include "registry.h"
+#include "settings/registry.h"
 
 std::string registry_root_name(registry_root_key root)
 {

@@ -5,7 +5,7 @@
 // reported, naming the file and the line, and is never overwritten.
 #pragma once
 
-#include "registry_text_store.h"
+#include "settings/registry_text_store.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "registry_text.h"
+#include "settings/registry_text.h"
 
-#include "number_format.h"
-#include "utf16.h"
+#include "core/number_format.h"
+#include "settings/utf16.h"
 
 #include <algorithm>
 #include <optional>

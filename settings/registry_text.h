@@ -8,7 +8,7 @@
 // as the system registry compares them; they keep the case they were made in.
 #pragma once
 
-#include "registry.h"
+#include "settings/registry.h"
 
 #include <cstdint>
 #include <map>

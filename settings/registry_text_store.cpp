@@ -1,4 +1,4 @@
-#include "registry_text_store.h"
+#include "settings/registry_text_store.h"
 
 #include <optional>
 #include <utility>

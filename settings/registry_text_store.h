@@ -2,7 +2,7 @@
 // text afresh for every question and change it through its storage.
 #pragma once
 
-#include "registry_text.h"
+#include "settings/registry_text.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 // The Windows system registry as the registry layer's backend.
 #pragma once
 
-#include "registry.h"
+#include "settings/registry.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
-#include "utf16.h"
+#include "settings/utf16.h"
 
-#include "registry.h"
-#include "utf8.h"
+#include "settings/registry.h"
+#include "core/utf8.h"
 
 namespace {
 

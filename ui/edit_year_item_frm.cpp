@@ -1,11 +1,11 @@
-#include "edit_year_item_frm.h"
+#include "ui/edit_year_item_frm.h"
 
 #include "ui_edit_year_item_frm.h"
 
-#include "form_fonts.h"
-#include "number_format.h"
-#include "tax_rates_impl.h"
-#include "window_texts.h"
+#include "ui/form_fonts.h"
+#include "core/number_format.h"
+#include "core/tax_rates_impl.h"
+#include "ui/window_texts.h"
 
 #include <QRegularExpressionValidator>
 

@@ -2,7 +2,7 @@
 // makes a new year item, update mode changes the given item in place.
 #pragma once
 
-#include "tax_rates_ntrf.h"
+#include "core/tax_rates_ntrf.h"
 
 #include <QDialog>
 

@@ -4,7 +4,7 @@
 // stored set for the main window.
 #pragma once
 
-#include "tax_rates_ntrf.h"
+#include "core/tax_rates_ntrf.h"
 
 #include <QDialog>
 

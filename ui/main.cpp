@@ -2,10 +2,10 @@
 //   velmaris [file.kvl] [--quit-when-idle]
 // --quit-when-idle closes the window as soon as it is shown and nothing is
 // left to do (start-up checks and timing).
-#include "platform_registry.h"
-#include "system_facts.h"
-#include "tax_rates.h"
-#include "velmaris_application.h"
+#include "settings/platform_registry.h"
+#include "ui/system_facts.h"
+#include "ui/tax_rates.h"
+#include "ui/velmaris_application.h"
 
 #include <QLayout>
 #include <QScreen>

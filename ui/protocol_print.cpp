@@ -1,4 +1,4 @@
-#include "protocol_print.h"
+#include "ui/protocol_print.h"
 
 #include <QDir>
 #include <QPageSize>

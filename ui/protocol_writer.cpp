@@ -1,4 +1,4 @@
-#include "protocol_writer.h"
+#include "ui/protocol_writer.h"
 
 #include <QTextBlockFormat>
 #include <QTextCharFormat>

@@ -3,7 +3,7 @@
 // run of many protocols costs time in proportion to what it appends.
 #pragma once
 
-#include "tax_rates_ntrf.h"
+#include "core/tax_rates_ntrf.h"
 
 #include <QColor>
 #include <QTextCursor>

@@ -1,7 +1,7 @@
-#include "subject_datasource.h"
+#include "ui/subject_datasource.h"
 
-#include "number_format.h"
-#include "tax_rates_impl.h"
+#include "core/number_format.h"
+#include "core/tax_rates_impl.h"
 
 #include <algorithm>
 #include <cmath>

@@ -8,9 +8,9 @@
 // cells are edited through the window's handlers.
 #pragma once
 
-#include "money_text.h"
+#include "app/money_text.h"
 
-#include "tax_rates_ntrf.h"
+#include "core/tax_rates_ntrf.h"
 
 #include <QAbstractTableModel>
 #include <QLocale>

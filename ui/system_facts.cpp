@@ -1,4 +1,4 @@
-#include "system_facts.h"
+#include "ui/system_facts.h"
 
 #include <QDate>
 #include <QStandardPaths>

@@ -1,15 +1,15 @@
-#include "tax_rates.h"
+#include "ui/tax_rates.h"
 
 #include "ui_tax_rates.h"
 
-#include "form_fonts.h"
-#include "hourglass.h"
-#include "number_format.h"
-#include "register_ctrlr.h"
-#include "tax_rates_impl.h"
-#include "user_prompts.h"
-#include "velmaris_application.h"
-#include "window_texts.h"
+#include "ui/form_fonts.h"
+#include "ui/hourglass.h"
+#include "core/number_format.h"
+#include "settings/register_ctrlr.h"
+#include "core/tax_rates_impl.h"
+#include "ui/user_prompts.h"
+#include "ui/velmaris_application.h"
+#include "ui/window_texts.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -8,9 +8,9 @@
 // report of the last analysis) and tax_rates_settings.cpp (the settings menu).
 #pragma once
 
-#include "protocol_report.h"
-#include "system_facts.h"
-#include "tax_rates_ntrf.h"
+#include "app/protocol_report.h"
+#include "ui/system_facts.h"
+#include "core/tax_rates_ntrf.h"
 
 #include <QMainWindow>
 

@@ -1,16 +1,16 @@
 // "Проанализировать": the run itself is analysis_run's; the window gathers
 // its inputs, shows a refusal or the protocols.
-#include "tax_rates.h"
+#include "ui/tax_rates.h"
 
 #include "ui_tax_rates.h"
 
-#include "analysis_run.h"
-#include "form_fonts.h"
-#include "protocol_writer.h"
-#include "subject_datasource.h"
-#include "tax_rates_impl.h"
-#include "user_prompts.h"
-#include "window_texts.h"
+#include "app/analysis_run.h"
+#include "ui/form_fonts.h"
+#include "ui/protocol_writer.h"
+#include "ui/subject_datasource.h"
+#include "core/tax_rates_impl.h"
+#include "ui/user_prompts.h"
+#include "ui/window_texts.h"
 
 #include <QScrollBar>
 #include <QTextDocument>

@@ -1,14 +1,14 @@
 // The document commands: new, open, save and save as, and the document
 // named on the command line. A document is read whole before anything in
 // the window changes, so a damaged file leaves the window as it was.
-#include "tax_rates.h"
+#include "ui/tax_rates.h"
 
 #include "ui_tax_rates.h"
 
-#include "hourglass.h"
-#include "kvl_document.h"
-#include "subject_datasource.h"
-#include "user_prompts.h"
+#include "ui/hourglass.h"
+#include "app/kvl_document.h"
+#include "ui/subject_datasource.h"
+#include "ui/user_prompts.h"
 
 #include <QFileInfo>
 #include <QTextDocument>

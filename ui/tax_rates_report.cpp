@@ -1,15 +1,15 @@
 // The protocol of the last analysis as a report: saved as HTML or PDF, or
 // printed.
-#include "tax_rates.h"
+#include "ui/tax_rates.h"
 
 #include "ui_tax_rates.h"
 
-#include "protocol_print.h"
-#include "protocol_report.h"
-#include "subject_datasource.h"
-#include "tax_rates_impl.h"
-#include "user_prompts.h"
-#include "window_texts.h"
+#include "ui/protocol_print.h"
+#include "app/protocol_report.h"
+#include "ui/subject_datasource.h"
+#include "core/tax_rates_impl.h"
+#include "ui/user_prompts.h"
+#include "ui/window_texts.h"
 
 #include <QPrintDialog>
 #include <QPrinter>

@@ -1,10 +1,10 @@
 // The menu "Настройки": the limitation periods and the registration of the
 // document file type. Failures go to the top-level error handling.
-#include "tax_rates.h"
+#include "ui/tax_rates.h"
 
-#include "limitation_frm.h"
-#include "register_ctrlr.h"
-#include "user_prompts.h"
+#include "ui/limitation_frm.h"
+#include "settings/register_ctrlr.h"
+#include "ui/user_prompts.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // The two year tables of the main window: adding, editing and deleting rows
 // through the buttons, double click, the popup menu and the cells.
-#include "tax_rates.h"
+#include "ui/tax_rates.h"
 
 #include "ui_tax_rates.h"
 
-#include "edit_year_item_frm.h"
-#include "number_format.h"
-#include "subject_datasource.h"
-#include "user_prompts.h"
-#include "velmaris_application.h"
-#include "year_cell_delegate.h"
+#include "ui/edit_year_item_frm.h"
+#include "core/number_format.h"
+#include "ui/subject_datasource.h"
+#include "ui/user_prompts.h"
+#include "ui/velmaris_application.h"
+#include "ui/year_cell_delegate.h"
 
 #include <QHeaderView>
 #include <QMenu>

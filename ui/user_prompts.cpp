@@ -1,6 +1,6 @@
-#include "user_prompts.h"
+#include "ui/user_prompts.h"
 
-#include "window_texts.h"
+#include "ui/window_texts.h"
 
 #include <QDialog>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
-#include "velmaris_application.h"
+#include "ui/velmaris_application.h"
 
-#include "user_prompts.h"
+#include "ui/user_prompts.h"
 
 #include <QIcon>
 

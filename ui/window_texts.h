@@ -1,7 +1,7 @@
 // Texts that more than one part of the window shows.
 #pragma once
 
-#include "program_title.h"
+#include "core/program_title.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "year_cell_delegate.h"
+#include "ui/year_cell_delegate.h"
 
-#include "subject_datasource.h"
+#include "ui/subject_datasource.h"
 
 #include <QLineEdit>
 

@@ -1,4 +1,4 @@
-#include "analysis_run.h"
+#include "app/analysis_run.h"
 #include "year_data.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "command_line.h"
-#include "kvl_document.h"
+#include "app/command_line.h"
+#include "app/kvl_document.h"
 #include "year_data.h"
 
 #include <gtest/gtest.h>

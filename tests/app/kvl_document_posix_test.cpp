@@ -1,5 +1,5 @@
-#include "kvl_document.h"
-#include "tax_rates_impl.h"
+#include "app/kvl_document.h"
+#include "core/tax_rates_impl.h"
 
 #include <gtest/gtest.h>
 

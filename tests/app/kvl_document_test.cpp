@@ -1,6 +1,6 @@
-#include "kvl_document.h"
-#include "plain_xml.h"
-#include "tax_rates_impl.h"
+#include "app/kvl_document.h"
+#include "app/plain_xml.h"
+#include "core/tax_rates_impl.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "analysis_run.h"
-#include "protocol_report.h"
+#include "app/analysis_run.h"
+#include "app/protocol_report.h"
 #include "year_data.h"
 
 #include <gtest/gtest.h>

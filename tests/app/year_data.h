@@ -1,7 +1,7 @@
 // Year items, lists and limitation sets made from literals, for the tests.
 #pragma once
 
-#include "tax_rates_impl.h"
+#include "core/tax_rates_impl.h"
 
 #include <cstdint>
 #include <utility>

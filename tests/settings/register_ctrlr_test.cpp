@@ -1,6 +1,6 @@
 // The limitation period store and the file type registration, on the
 // registry of this build.
-#include "register_ctrlr.h"
+#include "settings/register_ctrlr.h"
 #include "test_registry.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The text store in a file, as several copies of the program share it.
-#include "platform_registry.h"
-#include "registry_file.h"
+#include "settings/platform_registry.h"
+#include "settings/registry_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // What every backend of the registry layer must do alike.
-#include "registry.h"
+#include "settings/registry.h"
 #include "test_registry.h"
-#include "utf16.h"
+#include "settings/utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Where the program keeps its settings without a system registry.
-#include "platform_registry.h"
-#include "registry_file.h"
+#include "settings/platform_registry.h"
+#include "settings/registry_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

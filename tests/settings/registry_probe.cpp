@@ -5,8 +5,8 @@
 //   registry_probe PLACE expect ML MVL CL CVL  exit 0 when loading gives these
 //   registry_probe PLACE fill PREFIX COUNT     write PREFIX0.. one by one
 //   registry_probe PLACE remove                remove the probe's registry
-#include "number_format.h"
-#include "register_ctrlr.h"
+#include "core/number_format.h"
+#include "settings/register_ctrlr.h"
 #include "test_registry.h"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The text store's file form: the registry editor's export format.
-#include "registry_text.h"
+#include "settings/registry_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // "Проанализировать": the refusals, the windows and the coloured protocol.
-#include "tax_rates.h"
+#include "ui/tax_rates.h"
 
-#include "protocol_writer.h"
-#include "register_ctrlr.h"
-#include "subject_datasource.h"
-#include "tax_rates_impl.h"
+#include "ui/protocol_writer.h"
+#include "settings/register_ctrlr.h"
+#include "ui/subject_datasource.h"
+#include "core/tax_rates_impl.h"
 #include "window_test_support.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 // The document commands of the window: New, Open, Save, Save as and the
 // document named on the command line.
-#include "tax_rates.h"
+#include "ui/tax_rates.h"
 
-#include "kvl_document.h"
-#include "tax_rates_impl.h"
+#include "app/kvl_document.h"
+#include "core/tax_rates_impl.h"
 #include "window_test_support.h"
 
 #include <QAction>

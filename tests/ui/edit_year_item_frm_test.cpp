@@ -1,6 +1,6 @@
-#include "edit_year_item_frm.h"
+#include "ui/edit_year_item_frm.h"
 
-#include "tax_rates_impl.h"
+#include "core/tax_rates_impl.h"
 #include "window_test_support.h"
 
 #include <QLineEdit>

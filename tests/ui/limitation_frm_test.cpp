@@ -1,11 +1,11 @@
 // The limitation period dialog and the window's menu "Настройки": the
 // dialog driven by object name, the menu through its actions with scripted
 // dialogs, both against a settings store in a temporary file.
-#include "limitation_frm.h"
-#include "tax_rates.h"
+#include "ui/limitation_frm.h"
+#include "ui/tax_rates.h"
 
-#include "platform_registry.h"
-#include "registry_file.h"
+#include "settings/platform_registry.h"
+#include "settings/registry_file.h"
 #include "window_test_support.h"
 
 #include <QAction>

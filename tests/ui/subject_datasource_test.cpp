@@ -1,6 +1,6 @@
-#include "subject_datasource.h"
+#include "ui/subject_datasource.h"
 
-#include "tax_rates_impl.h"
+#include "core/tax_rates_impl.h"
 #include "window_test_support.h"
 
 #include <QAbstractItemModelTester>

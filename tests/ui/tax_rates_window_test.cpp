@@ -1,9 +1,9 @@
 // The main window's start-up, thresholds, caption, menu and the top-level
 // error handling.
-#include "tax_rates.h"
+#include "ui/tax_rates.h"
 
-#include "platform_registry.h"
-#include "velmaris_application.h"
+#include "settings/platform_registry.h"
+#include "ui/velmaris_application.h"
 #include "window_test_support.h"
 
 #include <QAction>

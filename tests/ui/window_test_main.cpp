@@ -1,6 +1,6 @@
 // The window tests run in one application object, offscreen unless told
 // otherwise, with message boxes and dialogs scripted per test.
-#include "velmaris_application.h"
+#include "ui/velmaris_application.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "window_test_support.h"
 
-#include "platform_registry.h"
+#include "settings/platform_registry.h"
 
 #include <QGuiApplication>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 // widgets by object name.
 #pragma once
 
-#include "system_facts.h"
-#include "user_prompts.h"
+#include "ui/system_facts.h"
+#include "ui/user_prompts.h"
 
 #include <QDialog>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 // Adding, editing and deleting rows of both year tables of the main window.
-#include "tax_rates.h"
+#include "ui/tax_rates.h"
 
-#include "subject_datasource.h"
+#include "ui/subject_datasource.h"
 #include "window_test_support.h"
 
 #include <QAction>

@@ -1,0 +1,37 @@
+# Fails when a source file includes from a layer above its own. Layers, from
+# the bottom: core <- settings <- app <- ui and cli.
+#   cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
+cmake_minimum_required(VERSION 3.25)
+if(NOT SOURCE_DIR)
+    message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+
+set(allowed_core core)
+set(allowed_settings core settings)
+set(allowed_app core settings app)
+set(allowed_ui core settings app ui)
+set(allowed_cli core settings app cli)
+set(all_layers core settings app ui cli)
+
+set(violations "")
+foreach(layer IN LISTS all_layers)
+    file(GLOB_RECURSE sources "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
+    foreach(source IN LISTS sources)
+        file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+        foreach(line IN LISTS includes)
+            string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*$" "\\1" header "${line}")
+            if(header MATCHES "^([a-z]+)/")
+                set(target_layer "${CMAKE_MATCH_1}")
+                if(target_layer IN_LIST all_layers AND NOT target_layer IN_LIST allowed_${layer})
+                    file(RELATIVE_PATH shown "${SOURCE_DIR}" "${source}")
+                    list(APPEND violations "${shown}: ${header}")
+                endif()
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(violations)
+    list(JOIN violations "\n  " text)
+    message(FATAL_ERROR "Includes from a layer above:\n  ${text}")
+endif()
