@@ -17,8 +17,7 @@ std::vector<TItemsYear> analysis_windows(const year_list_item_interface& debts)
     return windows;
 }
 
-analysis_outcome run_analysis(const std::shared_ptr<limitation_faces_interface>& limitations,
-                              int category_index,
+analysis_outcome run_analysis(const std::shared_ptr<limitation_faces_interface>& limitations, int category_index,
                               const std::shared_ptr<year_list_item_interface>& debts,
                               const std::shared_ptr<year_list_item_interface>& liabilities,
                               const assessment_environment& environment)
@@ -38,8 +37,7 @@ analysis_outcome run_analysis(const std::shared_ptr<limitation_faces_interface>&
     if (!debts || debts->get_count() == 0)
         return {"Таблица \"Неуплаченные налоги\" не заполнена", {}};
 
-    const auto assessment =
-        std::make_shared<taxrate_algorithm_class>(limitations, liabilities, face, environment);
+    const auto assessment = std::make_shared<taxrate_algorithm_class>(limitations, liabilities, face, environment);
     analysis_outcome outcome;
     for (const auto& window : analysis_windows(*debts)) {
         assessment->set_items(window);

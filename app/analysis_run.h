@@ -19,8 +19,7 @@ struct analysis_outcome {
 };
 
 // `category_index` is the category selector's item index (-1: none chosen).
-analysis_outcome run_analysis(const std::shared_ptr<limitation_faces_interface>& limitations,
-                              int category_index,
+analysis_outcome run_analysis(const std::shared_ptr<limitation_faces_interface>& limitations, int category_index,
                               const std::shared_ptr<year_list_item_interface>& debts,
                               const std::shared_ptr<year_list_item_interface>& liabilities,
                               const assessment_environment& environment);

@@ -2,8 +2,8 @@
 
 #include "app/analysis_run.h"
 #include "app/kvl_document.h"
-#include "core/number_format.h"
 #include "app/protocol_report.h"
+#include "core/number_format.h"
 
 #include <QDir>
 

@@ -23,8 +23,8 @@ struct command_line_environment {
 // Exit statuses; with several files the worst one wins, in this order.
 enum command_line_status {
     status_ok = 0,
-    status_refused = 3,     // the analysis refused to run
-    status_unreadable = 2,  // a file could not be read, or the report not written
+    status_refused = 3,    // the analysis refused to run
+    status_unreadable = 2, // a file could not be read, or the report not written
     status_usage = 64,
 };
 

@@ -1,7 +1,7 @@
 #include "app/kvl_document.h"
 
-#include "core/number_format.h"
 #include "app/plain_xml.h"
+#include "core/number_format.h"
 #include "core/tax_rates_impl.h"
 
 #include <QDir>
@@ -122,8 +122,7 @@ private:
 
 template <class Tree>
 std::shared_ptr<year_list_item_interface> read_table(const Tree& tree, const QString& file_name,
-                                                     std::string_view element_name,
-                                                     std::string_view decimal_separator)
+                                                     std::string_view element_name, std::string_view decimal_separator)
 {
     const QString shown = QString::fromLatin1(element_name.data(), static_cast<qsizetype>(element_name.size()));
     const auto table = tree.first_named(element_name);
@@ -146,10 +145,9 @@ std::shared_ptr<year_list_item_interface> read_table(const Tree& tree, const QSt
         const auto year_element = tree.next_sibling(last);
         const auto sum_element = Tree::is_none(year_element) ? year_element : tree.next_sibling(year_element);
         if (Tree::is_none(sum_element))
-            fail_structure(file_name, QStringLiteral("в элементе %1 меньше записей, чем указано: %2 вместо %3")
-                                          .arg(shown)
-                                          .arg(k)
-                                          .arg(count));
+            fail_structure(
+                file_name,
+                QStringLiteral("в элементе %1 меньше записей, чем указано: %2 вместо %3").arg(shown).arg(k).arg(count));
         if (const auto t = tree.text(year_element))
             year = static_cast<std::uint16_t>(parse_int32(*t).value_or(0)); // the low 16 bits
         if (const auto t = tree.text(sum_element))
@@ -169,8 +167,7 @@ kvl_document read_tree(const Tree& tree, const QString& file_name, std::string_v
     if (Tree::is_none(definition))
         fail_structure(file_name, QStringLiteral("нет элемента definition_object"));
     const auto category_element = tree.first_child(definition);
-    const auto name_element =
-        Tree::is_none(category_element) ? category_element : tree.next_sibling(category_element);
+    const auto name_element = Tree::is_none(category_element) ? category_element : tree.next_sibling(category_element);
     if (Tree::is_none(name_element))
         fail_structure(file_name, QStringLiteral("в элементе definition_object меньше двух вложенных элементов"));
 
@@ -223,8 +220,7 @@ bool fits_xml(const QString& text)
             ++i;
             continue;
         }
-        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || QChar::isSurrogate(c) || c == 0xFFFE ||
-            c == 0xFFFF)
+        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
             return false;
     }
     return true;
@@ -257,9 +253,8 @@ void add_table(QDomDocument& document, QDomElement& parent, const QString& name,
         if (!item)
             continue;
         if (!std::isfinite(item->get_sum()))
-            throw std::invalid_argument(QStringLiteral("сумма за %1 год не является конечным числом")
-                                            .arg(item->get_year())
-                                            .toStdString());
+            throw std::invalid_argument(
+                QStringLiteral("сумма за %1 год не является конечным числом").arg(item->get_year()).toStdString());
         add_text_element(document, table, QStringLiteral("year"), from_std(format_int(item->get_year())));
         add_text_element(document, table, QStringLiteral("sum_taxrate"),
                          from_std(format_general15(item->get_sum(), decimal_separator)));
@@ -268,8 +263,8 @@ void add_table(QDomDocument& document, QDomElement& parent, const QString& name,
 
 } // namespace
 
-kvl_document parse_kvl_document(const QByteArray& content, const QString& file_name,
-                                const QString& decimal_separator, kvl_parser parser)
+kvl_document parse_kvl_document(const QByteArray& content, const QString& file_name, const QString& decimal_separator,
+                                kvl_parser parser)
 {
     const std::string separator = decimal_separator.toStdString();
     if (parser == kvl_parser::quick) {
@@ -292,8 +287,8 @@ kvl_document read_kvl_document(const QString& path, const QString& decimal_separ
     return parse_kvl_document(content, native(path), decimal_separator);
 }
 
-QByteArray kvl_document_xml(int category, const QString& name, const TItemsYear& debts,
-                            const TItemsYear& liabilities, const QString& decimal_separator)
+QByteArray kvl_document_xml(int category, const QString& name, const TItemsYear& debts, const TItemsYear& liabilities,
+                            const QString& decimal_separator)
 {
     if (!fits_xml(name))
         throw std::invalid_argument("наименование содержит управляющие или недопустимые в XML символы");
@@ -307,8 +302,8 @@ QByteArray kvl_document_xml(int category, const QString& name, const TItemsYear&
     add_text_element(document, definition, QStringLiteral("type"), from_std(format_int(category)));
     add_text_element(document, definition, QStringLiteral("name"), name);
     add_table(document, definition, QStringLiteral("debts"), QStringLiteral("count_debt_items"), debts, separator);
-    add_table(document, definition, QStringLiteral("liabilities"), QStringLiteral("count_liabilit_items"),
-              liabilities, separator);
+    add_table(document, definition, QStringLiteral("liabilities"), QStringLiteral("count_liabilit_items"), liabilities,
+              separator);
     // -1: no indentation and no line breaks; no declaration, so UTF-8.
     return document.toByteArray(-1);
 }

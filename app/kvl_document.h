@@ -21,10 +21,10 @@
 #include <memory>
 
 struct kvl_document {
-    int category = 0;  // the category selector's item index; -1 when the text was not a number
+    int category = 0;          // the category selector's item index; -1 when the text was not a number
     bool has_category = false; // false when the file's category element had no text
     QString name;
-    bool has_name = false;     // false when the file's name element had no text
+    bool has_name = false;                                 // false when the file's name element had no text
     std::shared_ptr<year_list_item_interface> debts;       // "Неуплаченные налоги"
     std::shared_ptr<year_list_item_interface> liabilities; // the taxes that had to be paid
 };
@@ -42,8 +42,8 @@ kvl_document read_kvl_document(const QString& path, const QString& decimal_separ
 enum class kvl_parser { quick, dom };
 
 // As read_kvl_document, for a file's content; `file_name` is used in messages.
-kvl_document parse_kvl_document(const QByteArray& content, const QString& file_name,
-                                const QString& decimal_separator, kvl_parser parser = kvl_parser::quick);
+kvl_document parse_kvl_document(const QByteArray& content, const QString& file_name, const QString& decimal_separator,
+                                kvl_parser parser = kvl_parser::quick);
 
 // Writes atomically: a failed write leaves the previous file as it was. Null
 // entries of the item arrays are skipped. Throws before touching the file when
@@ -55,5 +55,5 @@ void write_kvl_document(const QString& path, int category, const QString& name, 
 
 // The file's content as write_kvl_document writes it. Throws std::invalid_argument
 // with the Russian reason for the cases above.
-QByteArray kvl_document_xml(int category, const QString& name, const TItemsYear& debts,
-                            const TItemsYear& liabilities, const QString& decimal_separator);
+QByteArray kvl_document_xml(int category, const QString& name, const TItemsYear& debts, const TItemsYear& liabilities,
+                            const QString& decimal_separator);

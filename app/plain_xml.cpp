@@ -158,8 +158,7 @@ std::size_t declaration_length(std::string_view s)
         return true;
     };
     // name = "value" or name = 'value'; the value compared without case when asked
-    const auto attribute = [&](std::string_view name, std::initializer_list<std::string_view> values,
-                               bool any_case) {
+    const auto attribute = [&](std::string_view name, std::initializer_list<std::string_view> values, bool any_case) {
         const std::size_t start = pos;
         if (!skip_blanks() || !take(name)) {
             pos = start;
@@ -269,8 +268,7 @@ std::optional<plain_xml> scan_plain_xml(std::string_view data)
             }
             // Text that the DOM might drop as blank (U+00A0, U+3000, ...)
             // is left to it.
-            if (non_ascii &&
-                QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed().isEmpty())
+            if (non_ascii && QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed().isEmpty())
                 return std::nullopt;
             auto& parent = elements[open.back()];
             if (parent.first_child != plain_xml_none || parent.has_text)

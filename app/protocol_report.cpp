@@ -110,24 +110,23 @@ QString report_section(const protocol_report& report, const QLocale& locale)
 
 QString protocol_report_html(const std::vector<protocol_report>& reports, const QLocale& locale)
 {
-    QString html = QStringLiteral(
-        "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n"
-        "<style>\n"
-        "body { font-family: Tahoma, 'DejaVu Sans', sans-serif; font-size: 10pt; }\n"
-        "table { border-collapse: collapse; margin-bottom: 1em; }\n"
-        "th, td { border: 1px solid #999999; padding: 2px 8px; text-align: left; }\n"
-        "td.sum, td.total { text-align: right; }\n"
-        "table.protocol td { border: none; padding: 1px 6px; white-space: pre-wrap; }\n"
-        "</style>\n</head>\n<body>\n<h1>%1</h1>\n")
-                       .arg(QString::fromUtf8(program_title).toHtmlEscaped());
+    QString html =
+        QStringLiteral("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n"
+                       "<style>\n"
+                       "body { font-family: Tahoma, 'DejaVu Sans', sans-serif; font-size: 10pt; }\n"
+                       "table { border-collapse: collapse; margin-bottom: 1em; }\n"
+                       "th, td { border: 1px solid #999999; padding: 2px 8px; text-align: left; }\n"
+                       "td.sum, td.total { text-align: right; }\n"
+                       "table.protocol td { border: none; padding: 1px 6px; white-space: pre-wrap; }\n"
+                       "</style>\n</head>\n<body>\n<h1>%1</h1>\n")
+            .arg(QString::fromUtf8(program_title).toHtmlEscaped());
     for (const auto& report : reports)
         html += report_section(report, locale);
     html += QStringLiteral("</body>\n</html>\n");
     return html;
 }
 
-void write_protocol_report(const QString& path, const std::vector<protocol_report>& reports,
-                           const QLocale& locale)
+void write_protocol_report(const QString& path, const std::vector<protocol_report>& reports, const QLocale& locale)
 {
     QSaveFile file(path);
     const QByteArray bytes = protocol_report_html(reports, locale).toUtf8();

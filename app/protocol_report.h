@@ -16,8 +16,8 @@ struct protocol_report {
     QDateTime assessed_at;
     int category = -1; // the category selector's item index
     QString name;
-    TItemsYear liabilities; // the taxes that had to be paid
-    TItemsYear debts;       // "Неуплаченные налоги"
+    TItemsYear liabilities;                                   // the taxes that had to be paid
+    TItemsYear debts;                                         // "Неуплаченные налоги"
     std::shared_ptr<limitation_defenition_interface> periods; // of the category; may be null
     std::vector<std::shared_ptr<report_information_interface>> protocols;
     QString refusal; // why the analysis did not run, shown instead of protocols
@@ -30,5 +30,4 @@ QString html_color(std::int32_t color_value);
 QString protocol_report_html(const std::vector<protocol_report>& reports, const QLocale& locale);
 
 // Writes the page atomically; throws std::runtime_error naming the file.
-void write_protocol_report(const QString& path, const std::vector<protocol_report>& reports,
-                           const QLocale& locale);
+void write_protocol_report(const QString& path, const std::vector<protocol_report>& reports, const QLocale& locale);

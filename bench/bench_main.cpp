@@ -1,8 +1,8 @@
 // Benchmarks of Velmaris on generated data. Not a test: it prints figures.
 //   velmaris-bench [--quick]    (--quick leaves out the largest sizes)
 #include "app/analysis_run.h"
-#include "bench_util.h"
 #include "app/kvl_document.h"
+#include "bench_util.h"
 #include "settings/platform_registry.h"
 #include "settings/register_ctrlr.h"
 
@@ -13,14 +13,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QPushButton>
-#include <QTableView>
-#include <QTextBlock>
-#include <QTextEdit>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
 
 #include <cstdio>
 
@@ -73,9 +73,8 @@ void bench_documents(bool quick)
         const auto liabilities = generated_items(pairs - pairs / 2, 1000000.5);
         const QString path = folder.filePath(QStringLiteral("bench-%1.kvl").arg(pairs));
         const QString name = QStringLiteral("Иванов Иван Иванович");
-        const double wrote = best_seconds(7, [&] {
-            write_kvl_document(path, face_member, name, debts, liabilities, QStringLiteral(","));
-        });
+        const double wrote = best_seconds(
+            7, [&] { write_kvl_document(path, face_member, name, debts, liabilities, QStringLiteral(",")); });
         const double read = best_seconds(7, [&] {
             const auto document = read_kvl_document(path, QStringLiteral(","));
             if (document.debts->get_count() + document.liabilities->get_count() != pairs)
@@ -217,8 +216,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir settings;
     QApplication application(argc, argv);
-    set_register_controller(make_file_register_controller(settings.filePath(QStringLiteral("registry.reg")),
-                                                          "velmaris-bench"));
+    set_register_controller(
+        make_file_register_controller(settings.filePath(QStringLiteral("registry.reg")), "velmaris-bench"));
     const bool quick = application.arguments().contains(QStringLiteral("--quick"));
     bench_core(quick);
     bench_documents(quick);

@@ -29,8 +29,7 @@ inline TItemsYear generated_items(int n, double sum)
     TItemsYear items;
     items.reserve(static_cast<std::size_t>(n));
     for (int k = 0; k < n; ++k)
-        items.push_back(std::make_shared<year_item_class>(static_cast<std::uint16_t>(1990 + k % 60000),
-                                                          sum + k % 7));
+        items.push_back(std::make_shared<year_item_class>(static_cast<std::uint16_t>(1990 + k % 60000), sum + k % 7));
     return items;
 }
 

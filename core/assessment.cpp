@@ -25,13 +25,10 @@ const char* verdict_name(size_category category)
 } // namespace
 
 taxrate_algorithm_class::taxrate_algorithm_class(std::shared_ptr<limitation_faces_interface> limitations,
-                                                 std::shared_ptr<year_list_item_interface> liabilities,
-                                                 face_type face, assessment_environment environment)
-    : face_(face),
-      face_definition_(make_face_definition(face)),
-      liabilities_(std::move(liabilities)),
-      report_(std::make_shared<report_information_class>()),
-      limitations_(std::move(limitations)),
+                                                 std::shared_ptr<year_list_item_interface> liabilities, face_type face,
+                                                 assessment_environment environment)
+    : face_(face), face_definition_(make_face_definition(face)), liabilities_(std::move(liabilities)),
+      report_(std::make_shared<report_information_class>()), limitations_(std::move(limitations)),
       environment_(std::move(environment))
 {
 }
@@ -115,8 +112,7 @@ void taxrate_algorithm_class::compute_share()
     if (payable_sum_ == 0.0)
         return;
     // Product and quotient in extended precision, rounded to double once.
-    const long double share =
-        static_cast<long double>(unpaid_sum_) * 100.0L / static_cast<long double>(payable_sum_);
+    const long double share = static_cast<long double>(unpaid_sum_) * 100.0L / static_cast<long double>(payable_sum_);
     unpaid_share_ = static_cast<double>(share);
     report_->add_line("Доля неуплаченных налогов (сборов): " + money(unpaid_share_) + "%", size_undetermined);
 }

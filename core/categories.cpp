@@ -26,8 +26,7 @@ std::int32_t limitation_defenition_class::get_limitation_period(size_category ca
     }
 }
 
-void limitation_faces_class::add_definition(
-    const std::shared_ptr<limitation_defenition_interface>& definition)
+void limitation_faces_class::add_definition(const std::shared_ptr<limitation_defenition_interface>& definition)
 {
     if (!definition)
         return;

@@ -44,8 +44,8 @@ std::string format_int(std::int64_t value)
 std::string format_fixed2(double value, std::string_view decimal_separator)
 {
     std::array<char, 400> buffer{};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                         std::chars_format::fixed, 2);
+    const auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
     if (ec != std::errc())
         return {};
     return replace_point(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())),
@@ -57,8 +57,8 @@ std::string format_general15(double value, std::string_view decimal_separator)
     if (value == 0.0 || !std::isfinite(value))
         return value == 0.0 ? "0" : std::string{};
     std::array<char, 64> buffer{};
-    const auto [end, ec] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value,
-                                         std::chars_format::general, 15);
+    const auto [end, ec] =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, 15);
     if (ec != std::errc())
         return {};
     const std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
@@ -131,8 +131,8 @@ std::optional<double> parse_decimal(std::string_view text, std::string_view deci
     if (number.front() == '.' && (number.size() == 1 || !is_digit(number[1])))
         return std::nullopt;
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value,
-                                           std::chars_format::general);
+    const auto [end, ec] =
+        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
     if (ec != std::errc() || end != number.data() + number.size())
         return std::nullopt;
     return negative ? -value : value;

@@ -74,10 +74,10 @@ std::shared_ptr<face_definition_interface> make_face_definition(face_type face);
 
 class limitation_defenition_class final : public limitation_defenition_interface {
 public:
-    limitation_defenition_class(face_type face, std::int32_t large_size_period,
-                                std::int32_t very_large_size_period)
-        : face_(face), large_size_period_(large_size_period),
-          very_large_size_period_(very_large_size_period) {}
+    limitation_defenition_class(face_type face, std::int32_t large_size_period, std::int32_t very_large_size_period)
+        : face_(face), large_size_period_(large_size_period), very_large_size_period_(very_large_size_period)
+    {
+    }
     face_type get_face_type() const override { return face_; }
     std::int32_t get_limitation_period(size_category category) const override;
     std::int32_t get_large_size_period() const override { return large_size_period_; }

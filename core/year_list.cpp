@@ -147,9 +147,9 @@ void year_list_item_class::add_items(const TItemsYear& items)
 {
     auto next = items.begin();
     // The fast path needs a sorted list; one ordinary add sorts it.
-    while (next != items.end() &&
-           !std::is_sorted(items_.begin(), items_.end(),
-                           [](const auto& a, const auto& b) { return a->get_year() < b->get_year(); }))
+    while (next != items.end() && !std::is_sorted(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
+               return a->get_year() < b->get_year();
+           }))
         add_item(*next++);
     if (next == items.end())
         return;
@@ -246,10 +246,7 @@ std::shared_ptr<year_item_interface> year_list_item_class::get_item(std::int32_t
     return items_[static_cast<std::size_t>(index)];
 }
 
-std::int32_t year_list_item_class::get_count() const
-{
-    return static_cast<std::int32_t>(items_.size());
-}
+std::int32_t year_list_item_class::get_count() const { return static_cast<std::int32_t>(items_.size()); }
 
 // Totals year by year in ascending order, each year's items in list order,
 // so the rounding is the same as summing one year at a time.
@@ -263,8 +260,7 @@ double year_list_item_class::sum_for_years(std::uint16_t first, std::uint16_t la
         if (year >= first && year <= last)
             in_range.emplace_back(year, item->get_sum());
     }
-    std::stable_sort(in_range.begin(), in_range.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(in_range.begin(), in_range.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     double total = 0;
     for (std::size_t i = 0; i < in_range.size();) {
         double year_sum = 0;

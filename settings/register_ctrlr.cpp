@@ -19,10 +19,7 @@ const std::string file_type_name = "Korvalen";
 const std::string file_type_description = program_title;
 
 // Empty or non-numeric text is a period that is not set.
-std::int32_t period_of(const std::string& text)
-{
-    return parse_int32(text).value_or(0);
-}
+std::int32_t period_of(const std::string& text) { return parse_int32(text).value_or(0); }
 
 std::shared_ptr<limitation_defenition_interface> read_limitation(const registry_provider_interface& registry,
                                                                  face_type face, const std::string& large_name,
@@ -37,8 +34,8 @@ std::shared_ptr<limitation_defenition_interface> read_limitation(const registry_
     return std::make_shared<limitation_defenition_class>(face, large, very_large);
 }
 
-void write_limitation(const registry_provider_interface& registry, const std::string& large_name,
-                      std::int32_t large, const std::string& very_large_name, std::int32_t very_large)
+void write_limitation(const registry_provider_interface& registry, const std::string& large_name, std::int32_t large,
+                      const std::string& very_large_name, std::int32_t very_large)
 {
     const auto access = registry.open(registry_root_key::current_user);
     access->open_key(limitation_key, true);
@@ -148,10 +145,7 @@ void register_controller_class::unregister_extension(const std::string& extensio
     }
 }
 
-void register_controller_class::raise_error(const std::string& message)
-{
-    throw registry_error(message);
-}
+void register_controller_class::raise_error(const std::string& message) { throw registry_error(message); }
 
 register_controller_class& register_controller()
 {

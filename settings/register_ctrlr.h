@@ -2,8 +2,8 @@
 // type, both kept in the registry (a text store of our own outside Windows).
 #pragma once
 
-#include "settings/registry.h"
 #include "core/tax_rates_ntrf.h"
+#include "settings/registry.h"
 
 #include <cstdint>
 #include <memory>

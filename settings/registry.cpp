@@ -7,7 +7,8 @@ std::string registry_root_name(registry_root_key root)
 
 registry_invalid_type_error registry_invalid_type_error::for_value(const std::string& value_name)
 {
-    return registry_invalid_type_error("Недопустимый тип данных значения «" + value_name + "» реестра: ожидается строка");
+    return registry_invalid_type_error("Недопустимый тип данных значения «" + value_name +
+                                       "» реестра: ожидается строка");
 }
 
 std::vector<std::string> split_key_path(std::string_view path)
@@ -28,8 +29,8 @@ std::vector<std::string> split_key_path(std::string_view path)
             throw registry_error("Недопустимый путь раздела реестра «" + std::string(path) + "»: пустое имя раздела");
         for (const char c : name) {
             if (static_cast<unsigned char>(c) < 0x20)
-                throw registry_error("Недопустимый путь раздела реестра «" + std::string(path)
-                                     + "»: управляющий символ в имени раздела");
+                throw registry_error("Недопустимый путь раздела реестра «" + std::string(path) +
+                                     "»: управляющий символ в имени раздела");
         }
         names.emplace_back(name);
         if (end == std::string_view::npos)

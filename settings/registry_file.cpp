@@ -50,11 +50,11 @@ public:
             return;
         const std::string text = document.to_text();
         QSaveFile out(file_);
-        if (!out.open(QIODevice::WriteOnly)
-            || out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())
-            || !out.commit())
-            throw registry_store_error("Не удалось записать файл «" + native(file_)
-                                       + "»: " + out.errorString().toStdString());
+        if (!out.open(QIODevice::WriteOnly) ||
+            out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
+            !out.commit())
+            throw registry_store_error("Не удалось записать файл «" + native(file_) +
+                                       "»: " + out.errorString().toStdString());
     }
 
 private:
@@ -74,10 +74,12 @@ private:
         if (!in.exists())
             return {};
         if (!in.open(QIODevice::ReadOnly))
-            throw registry_error("Не удалось прочитать файл «" + native(file_) + "»: " + in.errorString().toStdString());
+            throw registry_error("Не удалось прочитать файл «" + native(file_) +
+                                 "»: " + in.errorString().toStdString());
         const QByteArray data = in.readAll();
         if (in.error() != QFileDevice::NoError)
-            throw registry_error("Не удалось прочитать файл «" + native(file_) + "»: " + in.errorString().toStdString());
+            throw registry_error("Не удалось прочитать файл «" + native(file_) +
+                                 "»: " + in.errorString().toStdString());
         return registry_text_document::parse(std::string_view(data.constData(), static_cast<std::size_t>(data.size())),
                                              native(file_));
     }

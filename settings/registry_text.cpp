@@ -15,10 +15,7 @@ constexpr std::uint32_t reg_expand_sz = 2;
 constexpr std::uint32_t reg_binary = 3;
 constexpr std::uint32_t reg_dword = 4;
 
-char fold(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 std::string folded(std::string_view text)
 {
@@ -29,15 +26,11 @@ std::string folded(std::string_view text)
 
 bool same_name(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return fold(x) == fold(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
 }
 
-bool is_blank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r';
-}
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 std::string_view trim(std::string_view text)
 {
@@ -216,8 +209,8 @@ std::string hex_form(std::uint32_t type, const std::vector<std::uint8_t>& bytes,
 
 [[noreturn]] void throw_parse_error(const std::string& file_name, std::size_t line, const std::string& reason)
 {
-    throw registry_error("Ошибка в файле «" + file_name + "», строка " + format_int(static_cast<std::int64_t>(line))
-                         + ": " + reason);
+    throw registry_error("Ошибка в файле «" + file_name + "», строка " + format_int(static_cast<std::int64_t>(line)) +
+                         ": " + reason);
 }
 
 } // namespace
@@ -311,8 +304,8 @@ bool registry_text_document::delete_key(registry_root_key root, const key_names&
     if (it == keys_.end())
         return false;
     // Keys sort parent first, so the subtree is the run of keys that follows.
-    while (it != keys_.end() && it->first.first == root && it->first.second.size() >= id.second.size()
-           && std::equal(id.second.begin(), id.second.end(), it->first.second.begin()))
+    while (it != keys_.end() && it->first.first == root && it->first.second.size() >= id.second.size() &&
+           std::equal(id.second.begin(), id.second.end(), it->first.second.begin()))
         it = keys_.erase(it);
     return true;
 }
@@ -324,8 +317,8 @@ std::vector<std::string> registry_text_document::subkey_names(registry_root_key 
     auto it = keys_.find(id);
     if (it == keys_.end())
         return names;
-    for (++it; it != keys_.end() && it->first.first == root && it->first.second.size() > id.second.size()
-               && std::equal(id.second.begin(), id.second.end(), it->first.second.begin());
+    for (++it; it != keys_.end() && it->first.first == root && it->first.second.size() > id.second.size() &&
+               std::equal(id.second.begin(), id.second.end(), it->first.second.begin());
          ++it) {
         if (it->first.second.size() == id.second.size() + 1)
             names.push_back(it->second.names.back());
@@ -516,8 +509,8 @@ registry_text_document registry_text_document::parse(std::string_view text, cons
             std::uint32_t type = reg_binary;
             if (!line.empty() && line.front() == '(') {
                 const std::size_t close = line.find(')');
-                const auto number = close == std::string_view::npos ? std::nullopt
-                                                                    : parse_hex32(line.substr(1, close - 1));
+                const auto number =
+                    close == std::string_view::npos ? std::nullopt : parse_hex32(line.substr(1, close - 1));
                 if (!number)
                     fail("в «hex(…)» ожидается шестнадцатеричный номер типа");
                 type = *number;

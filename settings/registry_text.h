@@ -53,8 +53,7 @@ public:
     std::vector<std::string> subkey_names(registry_root_key root, const key_names& key) const;
 
     // Null when the key or the value is missing.
-    const registry_text_value* find_value(registry_root_key root, const key_names& key,
-                                          std::string_view name) const;
+    const registry_text_value* find_value(registry_root_key root, const key_names& key, std::string_view name) const;
     std::vector<std::string> value_names(registry_root_key root, const key_names& key) const;
     // Creates or replaces the value (matched by name) of an existing key.
     void set_value(registry_root_key root, const key_names& key, registry_text_value value);

@@ -21,18 +21,14 @@ std::wstring wide(std::string_view text)
     return std::wstring(units.begin(), units.end());
 }
 
-std::string narrow(std::wstring_view text)
-{
-    return utf16_to_utf8(std::u16string(text.begin(), text.end()));
-}
+std::string narrow(std::wstring_view text) { return utf16_to_utf8(std::u16string(text.begin(), text.end())); }
 
 std::string system_message(LSTATUS code)
 {
     wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM
-                                            | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&buffer), 0,
-                                        nullptr);
+    const DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<LPWSTR>(&buffer), 0, nullptr);
     std::wstring text = length && buffer ? std::wstring(buffer, length) : std::wstring();
     LocalFree(buffer);
     while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' '))
@@ -62,12 +58,12 @@ public:
         const std::wstring subkey = wide(names);
         HKEY key = nullptr;
         const LSTATUS status = can_create
-            ? RegCreateKeyExW(root_handle(root_), subkey.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_ALL_ACCESS, nullptr, &key, nullptr)
-            : RegOpenKeyExW(root_handle(root_), subkey.c_str(), 0, KEY_ALL_ACCESS, &key);
+                                   ? RegCreateKeyExW(root_handle(root_), subkey.c_str(), 0, nullptr,
+                                                     REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr)
+                                   : RegOpenKeyExW(root_handle(root_), subkey.c_str(), 0, KEY_ALL_ACCESS, &key);
         if (status != ERROR_SUCCESS) {
-            open_failure_ = std::string(can_create ? "Не удалось создать раздел " : "Не удалось открыть раздел ")
-                + registry_key_display_name(root_, names) + ": " + system_message(status);
+            open_failure_ = std::string(can_create ? "Не удалось создать раздел " : "Не удалось открыть раздел ") +
+                            registry_key_display_name(root_, names) + ": " + system_message(status);
             return false;
         }
         key_ = key;
@@ -202,8 +198,8 @@ public:
 private:
     registry_error read_error(const std::string& name, LSTATUS status) const
     {
-        return registry_error("Не удалось прочитать значение «" + name + "» раздела "
-                              + registry_key_display_name(root_, path_) + ": " + system_message(status));
+        return registry_error("Не удалось прочитать значение «" + name + "» раздела " +
+                              registry_key_display_name(root_, path_) + ": " + system_message(status));
     }
 
     void write(const std::string& name, DWORD type, const BYTE* data, std::size_t size)
@@ -212,8 +208,8 @@ private:
             throw registry_error("Не удалось записать значение «" + name + "»: " + open_failure_);
         const LSTATUS status = RegSetValueExW(key_, wide(name).c_str(), 0, type, data, static_cast<DWORD>(size));
         if (status != ERROR_SUCCESS)
-            throw registry_error("Не удалось записать значение «" + name + "» в раздел "
-                                 + registry_key_display_name(root_, path_) + ": " + system_message(status));
+            throw registry_error("Не удалось записать значение «" + name + "» в раздел " +
+                                 registry_key_display_name(root_, path_) + ": " + system_message(status));
     }
 
     registry_root_key root_;

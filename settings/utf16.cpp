@@ -1,14 +1,11 @@
 #include "settings/utf16.h"
 
-#include "settings/registry.h"
 #include "core/utf8.h"
+#include "settings/registry.h"
 
 namespace {
 
-[[noreturn]] void invalid_utf8()
-{
-    throw registry_error("Текст не в кодировке UTF-8");
-}
+[[noreturn]] void invalid_utf8() { throw registry_error("Текст не в кодировке UTF-8"); }
 
 } // namespace
 
@@ -69,8 +66,7 @@ std::string utf16_to_utf8(std::u16string_view text)
     out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
-        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00
-            && text[i + 1] <= 0xDFFF) {
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             append_utf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {

@@ -2,9 +2,9 @@
 
 #include "ui_edit_year_item_frm.h"
 
-#include "ui/form_fonts.h"
 #include "core/number_format.h"
 #include "core/tax_rates_impl.h"
+#include "ui/form_fonts.h"
 #include "ui/window_texts.h"
 
 #include <QRegularExpressionValidator>
@@ -18,8 +18,8 @@ Tfrm_edit_year_item::Tfrm_edit_year_item(QWidget* owner, const QString& decimal_
     use_tahoma(*this, 8);
     use_tahoma(*ui->cxLabel1, 10);
     use_tahoma(*ui->cxLabel2, 10);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::CustomizeWindowHint);
     // Only digits reach the year, only digits and either separator the sum;
     // typing and pasting alike.
     ui->eTaxRateYear->setValidator(
@@ -55,8 +55,7 @@ void Tfrm_edit_year_item::ShowItem()
 
 void Tfrm_edit_year_item::StoreItem()
 {
-    const auto year = static_cast<std::uint16_t>(
-        parse_int32(ui->eTaxRateYear->text().toStdString()).value_or(-1));
+    const auto year = static_cast<std::uint16_t>(parse_int32(ui->eTaxRateYear->text().toStdString()).value_or(-1));
     const double sum =
         parse_decimal(ui->eTaxRateSum->text().toStdString(), FDecimalSeparator.toStdString()).value_or(-1);
     if (FItem) {

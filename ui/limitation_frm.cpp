@@ -2,11 +2,11 @@
 
 #include "ui_limitation_frm.h"
 
+#include "core/number_format.h"
+#include "core/tax_rates_impl.h"
+#include "settings/register_ctrlr.h"
 #include "ui/form_fonts.h"
 #include "ui/hourglass.h"
-#include "core/number_format.h"
-#include "settings/register_ctrlr.h"
-#include "core/tax_rates_impl.h"
 #include "ui/user_prompts.h"
 #include "ui/velmaris_application.h"
 #include "ui/window_texts.h"
@@ -17,10 +17,7 @@
 namespace {
 
 // What the user typed; text that is not a whole number is 0.
-std::int32_t period_of(const QString& text)
-{
-    return parse_int32(text.toStdString()).value_or(0);
-}
+std::int32_t period_of(const QString& text) { return parse_int32(text.toStdString()).value_or(0); }
 
 void use_column_heading_font(QWidget& label)
 {
@@ -133,8 +130,7 @@ void Tfrm_limitation::StoreLimitations() const
     // The individual's first; should the organisation's then fail, another
     // press stores both again.
     const auto member = FLimitationFaces->find_definition(face_member);
-    register_controller().save_member_limitation(member->get_large_size_period(),
-                                                 member->get_very_large_size_period());
+    register_controller().save_member_limitation(member->get_large_size_period(), member->get_very_large_size_period());
     const auto company = FLimitationFaces->find_definition(face_company);
     register_controller().save_company_limitation(company->get_large_size_period(),
                                                   company->get_very_large_size_period());

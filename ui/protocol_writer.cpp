@@ -12,18 +12,14 @@ QColor color_from_value(std::int32_t value)
                   static_cast<int>((bits >> 16) & 0xFFu));
 }
 
-protocol_writer::protocol_writer(QTextEdit& box)
-    : cursor_(box.document()), box_empty_(box.document()->isEmpty())
+protocol_writer::protocol_writer(QTextEdit& box) : cursor_(box.document()), box_empty_(box.document()->isEmpty())
 {
     cursor_.movePosition(QTextCursor::End);
     // One edit block: the box lays the text out once, when the writer is done.
     cursor_.beginEditBlock();
 }
 
-protocol_writer::~protocol_writer()
-{
-    cursor_.endEditBlock();
-}
+protocol_writer::~protocol_writer() { cursor_.endEditBlock(); }
 
 void protocol_writer::show_report(report_information_interface& protocol)
 {

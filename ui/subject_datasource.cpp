@@ -73,10 +73,7 @@ void subject_datasource_class::refresh_total()
     emit footer_changed(footer_text());
 }
 
-QString subject_datasource_class::footer_text() const
-{
-    return footer_total_text(total_, locale_);
-}
+QString subject_datasource_class::footer_text() const { return footer_total_text(total_, locale_); }
 
 std::int32_t subject_datasource_class::id_at(int row) const
 {
@@ -85,10 +82,7 @@ std::int32_t subject_datasource_class::id_at(int row) const
     return snapshot_[static_cast<std::size_t>(row)]->get_id();
 }
 
-int subject_datasource_class::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : shown_rows_;
-}
+int subject_datasource_class::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_rows_; }
 
 int subject_datasource_class::columnCount(const QModelIndex& parent) const
 {

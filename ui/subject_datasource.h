@@ -66,5 +66,3 @@ private:
     void take_snapshot() { snapshot_ = list_->get_items(); }
     void refresh_total();
 };
-
-

@@ -2,11 +2,11 @@
 
 #include "ui_tax_rates.h"
 
+#include "core/number_format.h"
+#include "core/tax_rates_impl.h"
+#include "settings/register_ctrlr.h"
 #include "ui/form_fonts.h"
 #include "ui/hourglass.h"
-#include "core/number_format.h"
-#include "settings/register_ctrlr.h"
-#include "core/tax_rates_impl.h"
 #include "ui/user_prompts.h"
 #include "ui/velmaris_application.h"
 #include "ui/window_texts.h"
@@ -21,10 +21,10 @@
 namespace {
 
 const QString about_text = QStringLiteral("Расчет по ст.ст. 198, 199 УК РФ 1.0");
-const QString notice_lines = QStringLiteral(
-    "Velmaris оценивает сумму неуплаченных налогов (сборов) по порогам крупного и особо крупного\n"
-    "размера и проверяет срок давности. Результат носит справочный характер.\n"
-    "Разработчики проекта Velmaris.");
+const QString notice_lines =
+    QStringLiteral("Velmaris оценивает сумму неуплаченных налогов (сборов) по порогам крупного и особо крупного\n"
+                   "размера и проверяет срок давности. Результат носит справочный характер.\n"
+                   "Разработчики проекта Velmaris.");
 
 } // namespace
 
@@ -33,8 +33,8 @@ QString window_caption(const QString& file_name)
     if (file_name.isEmpty())
         return application_title + QStringLiteral(" ");
     QString name = file_name;
-    const auto folder_end = std::max({name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')),
-                                      name.lastIndexOf(QLatin1Char(':'))});
+    const auto folder_end = std::max(
+        {name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char(':'))});
     name.remove(0, folder_end + 1);
     const auto extension = name.lastIndexOf(QLatin1Char('.'));
     if (extension >= 0)
@@ -91,12 +91,10 @@ void Tfrm_tax_rates::ConnectCommands()
     ConnectCommand(ui->bDelDebt, &QPushButton::clicked, [this] { DeleteItem(debts_table); });
     ConnectCommand(ui->cxtvLiabilities, &QAbstractItemView::doubleClicked, [this] { UpdateItem(liabilities_table); });
     ConnectCommand(ui->cxtvDebts, &QAbstractItemView::doubleClicked, [this] { UpdateItem(debts_table); });
-    connect(ui->cxtvLiabilities, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        run_command([&] { ShowPopupMenu(liabilities_table, position); });
-    });
-    connect(ui->cxtvDebts, &QWidget::customContextMenuRequested, this, [this](const QPoint& position) {
-        run_command([&] { ShowPopupMenu(debts_table, position); });
-    });
+    connect(ui->cxtvLiabilities, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { run_command([&] { ShowPopupMenu(liabilities_table, position); }); });
+    connect(ui->cxtvDebts, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { run_command([&] { ShowPopupMenu(debts_table, position); }); });
 
     ConnectCommand(ui->bAnalysis, &QPushButton::clicked, [this] { StartAnalysis(); });
 }
@@ -160,7 +158,9 @@ void Tfrm_tax_rates::ShowThresholds()
     const auto roubles = [&separator](double value) {
         return QString::fromStdString(format_fixed2(value, separator)) + QStringLiteral(" руб");
     };
-    const auto percent = [](double value) { return QString::fromStdString(format_int(std::llround(value))) + QStringLiteral("%"); };
+    const auto percent = [](double value) {
+        return QString::fromStdString(format_int(std::llround(value))) + QStringLiteral("%");
+    };
     ui->lLarge_size_sum->setText(roubles(definition->get_large_size_sum()));
     ui->lLarge_size_percent->setText(percent(definition->get_large_size_percent()));
     ui->lLarge_size_percent_sum->setText(roubles(definition->get_large_size_percent_sum()));
@@ -169,10 +169,7 @@ void Tfrm_tax_rates::ShowThresholds()
     ui->lVery_large_size_percent_sum->setText(roubles(definition->get_very_large_size_percent_sum()));
 }
 
-void Tfrm_tax_rates::UpdateCaption()
-{
-    setWindowTitle(window_caption(FFileName));
-}
+void Tfrm_tax_rates::UpdateCaption() { setWindowTitle(window_caption(FFileName)); }
 
 void Tfrm_tax_rates::N15Click()
 {

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "app/protocol_report.h"
-#include "ui/system_facts.h"
 #include "core/tax_rates_ntrf.h"
+#include "ui/system_facts.h"
 
 #include <QMainWindow>
 

@@ -5,10 +5,10 @@
 #include "ui_tax_rates.h"
 
 #include "app/analysis_run.h"
+#include "core/tax_rates_impl.h"
 #include "ui/form_fonts.h"
 #include "ui/protocol_writer.h"
 #include "ui/subject_datasource.h"
-#include "core/tax_rates_impl.h"
 #include "ui/user_prompts.h"
 #include "ui/window_texts.h"
 

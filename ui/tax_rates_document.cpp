@@ -5,8 +5,8 @@
 
 #include "ui_tax_rates.h"
 
-#include "ui/hourglass.h"
 #include "app/kvl_document.h"
+#include "ui/hourglass.h"
 #include "ui/subject_datasource.h"
 #include "ui/user_prompts.h"
 
@@ -21,25 +21,13 @@ const QString new_document_name = QStringLiteral("Новый документ");
 
 } // namespace
 
-void Tfrm_tax_rates::aCreateNewItemsExecute()
-{
-    NewDocument();
-}
+void Tfrm_tax_rates::aCreateNewItemsExecute() { NewDocument(); }
 
-void Tfrm_tax_rates::aLoadFromXMLExecute()
-{
-    LoadDocument(true);
-}
+void Tfrm_tax_rates::aLoadFromXMLExecute() { LoadDocument(true); }
 
-void Tfrm_tax_rates::aSaveToXMLExecute()
-{
-    SaveDocument();
-}
+void Tfrm_tax_rates::aSaveToXMLExecute() { SaveDocument(); }
 
-void Tfrm_tax_rates::aSaveFileAsExecute()
-{
-    SaveDocumentAs();
-}
+void Tfrm_tax_rates::aSaveFileAsExecute() { SaveDocumentAs(); }
 
 void Tfrm_tax_rates::OpenCommandLineFile()
 {

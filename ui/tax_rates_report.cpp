@@ -4,10 +4,10 @@
 
 #include "ui_tax_rates.h"
 
-#include "ui/protocol_print.h"
 #include "app/protocol_report.h"
-#include "ui/subject_datasource.h"
 #include "core/tax_rates_impl.h"
+#include "ui/protocol_print.h"
+#include "ui/subject_datasource.h"
 #include "ui/user_prompts.h"
 #include "ui/window_texts.h"
 
@@ -51,8 +51,7 @@ void Tfrm_tax_rates::KeepReport(const std::vector<std::shared_ptr<report_informa
 QString Tfrm_tax_rates::ReportHtml()
 {
     if (!FLastReport) {
-        prompts().notice(this, attention_caption,
-                         QStringLiteral("Протокол пуст: сначала нажмите «Проанализировать»"));
+        prompts().notice(this, attention_caption, QStringLiteral("Протокол пуст: сначала нажмите «Проанализировать»"));
         return {};
     }
     return protocol_report_html({*FLastReport}, FFacts.locale);
@@ -72,9 +71,9 @@ void Tfrm_tax_rates::SaveReport(const QString& caption, const QString& filter, c
 
 void Tfrm_tax_rates::aSaveProtocolExecute()
 {
-    SaveReport(QStringLiteral("Сохранить протокол"), QStringLiteral("Страницы HTML (*.html *.htm)"),
-               QStringLiteral("html"),
-               [this](const QString& path, const QString&) { write_protocol_report(path, {*FLastReport}, FFacts.locale); });
+    SaveReport(
+        QStringLiteral("Сохранить протокол"), QStringLiteral("Страницы HTML (*.html *.htm)"), QStringLiteral("html"),
+        [this](const QString& path, const QString&) { write_protocol_report(path, {*FLastReport}, FFacts.locale); });
 }
 
 void Tfrm_tax_rates::aSaveProtocolPdfExecute()

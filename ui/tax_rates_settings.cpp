@@ -2,8 +2,8 @@
 // document file type. Failures go to the top-level error handling.
 #include "ui/tax_rates.h"
 
-#include "ui/limitation_frm.h"
 #include "settings/register_ctrlr.h"
+#include "ui/limitation_frm.h"
 #include "ui/user_prompts.h"
 
 namespace {
@@ -12,10 +12,7 @@ const std::string document_extension = ".kvl";
 
 } // namespace
 
-void Tfrm_tax_rates::aLimitationExecute()
-{
-    ShowLimitationDialog();
-}
+void Tfrm_tax_rates::aLimitationExecute() { ShowLimitationDialog(); }
 
 void Tfrm_tax_rates::ShowLimitationDialog()
 {
@@ -26,12 +23,6 @@ void Tfrm_tax_rates::ShowLimitationDialog()
         FLimitations = dialog.GetLimitationFaces();
 }
 
-void Tfrm_tax_rates::aRegisterAssignedExecute()
-{
-    register_controller().register_extension(document_extension);
-}
+void Tfrm_tax_rates::aRegisterAssignedExecute() { register_controller().register_extension(document_extension); }
 
-void Tfrm_tax_rates::aUnRegisterAssignedExecute()
-{
-    register_controller().unregister_extension(document_extension);
-}
+void Tfrm_tax_rates::aUnRegisterAssignedExecute() { register_controller().unregister_extension(document_extension); }

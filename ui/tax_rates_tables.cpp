@@ -4,8 +4,8 @@
 
 #include "ui_tax_rates.h"
 
-#include "ui/edit_year_item_frm.h"
 #include "core/number_format.h"
+#include "ui/edit_year_item_frm.h"
 #include "ui/subject_datasource.h"
 #include "ui/user_prompts.h"
 #include "ui/velmaris_application.h"
@@ -157,10 +157,7 @@ void Tfrm_tax_rates::tvcTaxYearPropertiesValidate(int row, const QString& text)
     StoreCellYear(debts_table, row, text);
 }
 
-void Tfrm_tax_rates::tvcTaxSumPropertiesValidate(int row, const QString& text)
-{
-    StoreCellSum(debts_table, row, text);
-}
+void Tfrm_tax_rates::tvcTaxSumPropertiesValidate(int row, const QString& text) { StoreCellSum(debts_table, row, text); }
 
 // Whatever is typed is accepted; text that does not convert becomes 0. The
 // row keeps its place until the next row is added.

@@ -71,10 +71,7 @@ std::unique_ptr<user_prompts>& installed()
 
 } // namespace
 
-user_prompts& prompts()
-{
-    return *installed();
-}
+user_prompts& prompts() { return *installed(); }
 
 std::unique_ptr<user_prompts> set_prompts(std::unique_ptr<user_prompts> replacement)
 {

@@ -9,8 +9,7 @@ year_cell_delegate::year_cell_delegate(commit_handler handler, QObject* parent)
 {
 }
 
-QWidget* year_cell_delegate::createEditor(QWidget* parent, const QStyleOptionViewItem&,
-                                          const QModelIndex& index) const
+QWidget* year_cell_delegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     auto* editor = new QLineEdit(parent);
     editor->setFrame(false);

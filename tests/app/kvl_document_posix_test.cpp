@@ -44,8 +44,8 @@ TEST(KvlDocumentPosix, FullDiskKeepsTheOldFile)
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, saved_handler);
 
-    EXPECT_EQ(message.rfind("Не удалось сохранить документ «" + QDir::toNativeSeparators(path).toStdString() + "»: ", 0),
-              0u)
+    EXPECT_EQ(
+        message.rfind("Не удалось сохранить документ «" + QDir::toNativeSeparators(path).toStdString() + "»: ", 0), 0u)
         << message;
     ASSERT_TRUE(old_file.open(QIODevice::ReadOnly));
     EXPECT_EQ(old_file.readAll(), before);

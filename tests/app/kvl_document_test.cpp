@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <limits>
-#include <random>
 #include <ostream>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -55,15 +55,15 @@ struct contents {
 
 void PrintTo(const contents& c, std::ostream* out)
 {
-    *out << "category " << c.category << (c.has_category ? "" : " (not given)") << ", name \""
-         << c.name.toStdString() << '"' << (c.has_name ? "" : " (not given)") << ", " << c.debts.size()
-         << " debts, " << c.liabilities.size() << " liabilities";
+    *out << "category " << c.category << (c.has_category ? "" : " (not given)") << ", name \"" << c.name.toStdString()
+         << '"' << (c.has_name ? "" : " (not given)") << ", " << c.debts.size() << " debts, " << c.liabilities.size()
+         << " liabilities";
 }
 
 contents contents_of(const kvl_document& document)
 {
-    return {document.category, document.has_category, document.name, document.has_name,
-            rows(*document.debts), rows(*document.liabilities)};
+    return {document.category, document.has_category, document.name,
+            document.has_name, rows(*document.debts), rows(*document.liabilities)};
 }
 
 // What a parse gives: the document's contents or the error's message.
@@ -105,8 +105,7 @@ QByteArray bytes_of(const QString& path)
 
 // A document from the first two children of definition_object and the
 // children of debts and liabilities.
-QByteArray kvl(const QByteArray& head, const QByteArray& debts = "<c>0</c>",
-               const QByteArray& liabilities = "<c>0</c>")
+QByteArray kvl(const QByteArray& head, const QByteArray& debts = "<c>0</c>", const QByteArray& liabilities = "<c>0</c>")
 {
     return "<xml><definition_object>" + head + "<debts>" + debts + "</debts><liabilities>" + liabilities +
            "</liabilities></definition_object></xml>";
@@ -124,22 +123,24 @@ TEST(KvlDocument, WritesTheElementTreeInYearOrderAndReadsItBack)
     auto debts = std::make_shared<year_list_item_class>();
     for (auto [year, sum] : {std::pair<std::uint16_t, double>{2010, 300}, {2008, 100.5}, {2009, 200}})
         debts->add_item(std::make_shared<year_item_class>(year, sum));
-    write_kvl_document(path, 1, QStringLiteral("ООО «Ромашка»"), debts->get_items(), items_of({{2008, 600000}}),
-                       comma);
+    write_kvl_document(path, 1, QStringLiteral("ООО «Ромашка»"), debts->get_items(), items_of({{2008, 600000}}), comma);
 
-    EXPECT_EQ(bytes_of(path).toStdString(),
-              "<xml><definition_object><type>1</type><name>ООО «Ромашка»</name>"
-              "<debts><count_debt_items>3</count_debt_items>"
-              "<year>2008</year><sum_taxrate>100,5</sum_taxrate>"
-              "<year>2009</year><sum_taxrate>200</sum_taxrate>"
-              "<year>2010</year><sum_taxrate>300</sum_taxrate></debts>"
-              "<liabilities><count_liabilit_items>1</count_liabilit_items>"
-              "<year>2008</year><sum_taxrate>600000</sum_taxrate></liabilities>"
-              "</definition_object></xml>");
+    EXPECT_EQ(bytes_of(path).toStdString(), "<xml><definition_object><type>1</type><name>ООО «Ромашка»</name>"
+                                            "<debts><count_debt_items>3</count_debt_items>"
+                                            "<year>2008</year><sum_taxrate>100,5</sum_taxrate>"
+                                            "<year>2009</year><sum_taxrate>200</sum_taxrate>"
+                                            "<year>2010</year><sum_taxrate>300</sum_taxrate></debts>"
+                                            "<liabilities><count_liabilit_items>1</count_liabilit_items>"
+                                            "<year>2008</year><sum_taxrate>600000</sum_taxrate></liabilities>"
+                                            "</definition_object></xml>");
 
     const auto document = read_kvl_document(path, comma);
-    const contents expected{1, true, QStringLiteral("ООО «Ромашка»"), true,
-                            {{2008, 100.5, 1}, {2009, 200, 2}, {2010, 300, 3}}, {{2008, 600000, 1}}};
+    const contents expected{1,
+                            true,
+                            QStringLiteral("ООО «Ромашка»"),
+                            true,
+                            {{2008, 100.5, 1}, {2009, 200, 2}, {2010, 300, 3}},
+                            {{2008, 600000, 1}}};
     EXPECT_EQ(contents_of(document), expected);
     EXPECT_EQ(parsed(bytes_of(path)), expected);
 }
@@ -206,11 +207,10 @@ TEST(KvlDocument, EmptyTablesAndEmptyName)
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("empty.kvl"));
     write_kvl_document(path, -1, QString(), {}, {nullptr}, comma);
-    EXPECT_EQ(bytes_of(path).toStdString(),
-              "<xml><definition_object><type>-1</type><name/>"
-              "<debts><count_debt_items>0</count_debt_items></debts>"
-              "<liabilities><count_liabilit_items>0</count_liabilit_items></liabilities>"
-              "</definition_object></xml>");
+    EXPECT_EQ(bytes_of(path).toStdString(), "<xml><definition_object><type>-1</type><name/>"
+                                            "<debts><count_debt_items>0</count_debt_items></debts>"
+                                            "<liabilities><count_liabilit_items>0</count_liabilit_items></liabilities>"
+                                            "</definition_object></xml>");
     const contents expected{-1, true, QString(), false, {}, {}};
     EXPECT_EQ(contents_of(read_kvl_document(path, comma)), expected);
 }
@@ -258,8 +258,8 @@ TEST(KvlDocument, EveryPrefixOfAValidFileFails)
 {
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("full.kvl"));
-    write_kvl_document(path, 1, QStringLiteral("Имя 😀"), items_of({{2001, 1.5}, {2002, 2}}),
-                       items_of({{2001, 3}}), comma);
+    write_kvl_document(path, 1, QStringLiteral("Имя 😀"), items_of({{2001, 1.5}, {2002, 2}}), items_of({{2001, 3}}),
+                       comma);
     const QString indented = QDir(data_folder).filePath(QStringLiteral("Indented.kvl"));
     for (const QByteArray& full : {bytes_of(path), bytes_of(indented)}) {
         ASSERT_TRUE(std::holds_alternative<contents>(parse_both(full)));
@@ -273,8 +273,8 @@ TEST(KvlDocument, EveryPrefixOfAValidFileFails)
 
 TEST(KvlDocument, IndentedFileReadsLikeTheCompactOne)
 {
-    const contents expected{1, true, QStringLiteral("ООО «Ромашка»"), true,
-                            {{2008, 2500.5, 2}, {2009, 100000, 1}}, {{2008, 3000000, 1}}};
+    const contents expected{
+        1, true, QStringLiteral("ООО «Ромашка»"), true, {{2008, 2500.5, 2}, {2009, 100000, 1}}, {{2008, 3000000, 1}}};
     EXPECT_EQ(contents_of(read_kvl_document(QDir(data_folder).filePath(QStringLiteral("Indented.kvl")), comma)),
               expected);
     EXPECT_EQ(parsed("<xml><definition_object><type>1</type><name>ООО «Ромашка»</name>"
@@ -311,13 +311,14 @@ TEST(KvlDocument, PositionsCountsAndLenientValues)
              "<c>5</c><y>1</y><s>12.5</s><y>2</y><s>12,5</s><y>3</y><s>abc</s><y>4</y><s>1E3</s><y>5</y><s>1,5,5</s>"),
          {0, true, "n", true, {{1, 12.5, 1}, {2, 12.5, 2}, {3, 0, 3}, {4, 1000, 4}, {5, 0, 5}}, {}}},
         {"an element without text repeats the pair before, 0 in the first",
-         kvl("<type>0</type><name>n</name>",
-             "<c>4</c><y/><s/><y>2001</y><s>5</s><y></y><s/><y>2002</y><s> </s>", "<c>1</c><y>2003</y><s/>"),
+         kvl("<type>0</type><name>n</name>", "<c>4</c><y/><s/><y>2001</y><s>5</s><y></y><s/><y>2002</y><s> </s>",
+             "<c>1</c><y>2003</y><s/>"),
          {0, true, "n", true, {{0, 0, 1}, {2001, 5, 2}, {2001, 5, 3}, {2002, 5, 4}}, {{2003, 0, 1}}}},
         {"a count that is not a number or negative reads no pairs",
          kvl("<type>0</type><name>n</name>", "<c>abc</c><y>2001</y><s>1</s>", "<c>-2</c><y>2001</y><s>1</s>"),
          {0, true, "n", true, {}, {}}},
-        {"line ends in text read as the parser normalises them", kvl("<type>0</type><name>a\r\nb\rc</name>"),
+        {"line ends in text read as the parser normalises them",
+         kvl("<type>0</type><name>a\r\nb\rc</name>"),
          {0, true, "a\nb\nc", true, {}, {}}},
         {"comments, attributes and references",
          "<?xml version='1.0' encoding='utf-8' standalone='yes'?><!-- c --><xml a='1'><definition_object>"
@@ -427,9 +428,37 @@ TEST(KvlDocument, QuickScannerTakesPlainFilesOnly)
 TEST(KvlDocument, QuickScannerAgreesWithTheDomOnDamagedFiles)
 {
     const QByteArray original = bytes_of(QDir(data_folder).filePath(QStringLiteral("Indented.kvl")));
-    const QByteArray pieces[] = {"<", ">", "/", "!", "?", "-", "&", ";", "#", "x", "]", "\r", " ", "a", "1", ",", "'",
-                                 "&amp;", "&#x41;", "&#32;", "&#0;", "&#xD800;", "&#1114112;", "&nbsp;", "&#160;",
-                                 "\x01", "\xD0", "\x9F", "\xEF\xBF\xBE", "\xED\xA0\x80", "\xF0\x9F\x98\x80"};
+    const QByteArray pieces[] = {"<",
+                                 ">",
+                                 "/",
+                                 "!",
+                                 "?",
+                                 "-",
+                                 "&",
+                                 ";",
+                                 "#",
+                                 "x",
+                                 "]",
+                                 "\r",
+                                 " ",
+                                 "a",
+                                 "1",
+                                 ",",
+                                 "'",
+                                 "&amp;",
+                                 "&#x41;",
+                                 "&#32;",
+                                 "&#0;",
+                                 "&#xD800;",
+                                 "&#1114112;",
+                                 "&nbsp;",
+                                 "&#160;",
+                                 "\x01",
+                                 "\xD0",
+                                 "\x9F",
+                                 "\xEF\xBF\xBE",
+                                 "\xED\xA0\x80",
+                                 "\xF0\x9F\x98\x80"};
     std::mt19937 random(20261211);
     for (int round = 0; round < 3000; ++round) {
         QByteArray file = original;

@@ -57,16 +57,15 @@ TEST(ProtocolReport, IsWellFormedWithColouredVerdictsAndEscapedName)
     ASSERT_EQ(rows.size(), 16u); // two windows of eight lines
     for (const auto& [text, color] : rows) {
         const bool verdict = text.startsWith(QStringLiteral("Сумма признается как:"));
-        EXPECT_EQ(color, verdict ? QStringLiteral("#ff00ff") : QStringLiteral("#fffbf0"))
-            << text.toStdString();
+        EXPECT_EQ(color, verdict ? QStringLiteral("#ff00ff") : QStringLiteral("#fffbf0")) << text.toStdString();
     }
     EXPECT_EQ(rows[0].first, QStringLiteral("Расчет финансовых лет: 2007,2008,2009"));
     EXPECT_TRUE(html.contains(QStringLiteral("ООО &lt;Ромашка&gt; &amp; сыновья")));
     EXPECT_FALSE(html.contains(QStringLiteral("<Ромашка>")));
     EXPECT_TRUE(html.contains(QStringLiteral("11.12.2026 10:30:05")));
     EXPECT_TRUE(html.contains(QStringLiteral("Физическое лицо")));
-    EXPECT_TRUE(html.contains(QStringLiteral("Общая сумма: 3") + QChar(0xA0) + QStringLiteral("000") +
-                              QChar(0xA0) + QStringLiteral("000,00р.")));
+    EXPECT_TRUE(html.contains(QStringLiteral("Общая сумма: 3") + QChar(0xA0) + QStringLiteral("000") + QChar(0xA0) +
+                              QStringLiteral("000,00р.")));
 }
 
 TEST(ProtocolReport, ColourValuesAreRedInTheLowByte)

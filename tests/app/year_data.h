@@ -26,8 +26,7 @@ inline std::shared_ptr<year_list_item_interface> list_of(const year_sums& entrie
 
 // Individual large and especially large, then organisation large and especially large.
 inline std::shared_ptr<limitation_faces_interface> periods(std::int32_t member_large, std::int32_t member_very_large,
-                                                           std::int32_t company_large,
-                                                           std::int32_t company_very_large)
+                                                           std::int32_t company_large, std::int32_t company_very_large)
 {
     auto set = std::make_shared<limitation_faces_class>();
     set->add_definition(std::make_shared<limitation_defenition_class>(face_member, member_large, member_very_large));

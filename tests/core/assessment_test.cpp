@@ -26,8 +26,7 @@ TItemsYear set_of(const year_sums& entries)
     return items;
 }
 
-std::shared_ptr<limitation_faces_interface> periods(std::int32_t large, std::int32_t very_large,
-                                                    face_type face = 0)
+std::shared_ptr<limitation_faces_interface> periods(std::int32_t large, std::int32_t very_large, face_type face = 0)
 {
     auto set = std::make_shared<limitation_faces_class>();
     set->add_definition(std::make_shared<limitation_defenition_class>(face, large, very_large));
@@ -93,17 +92,17 @@ TEST(Assessment, ClassificationBoundaries)
         double paid;
         size_category expected;
     } cases[] = {
-        {0, 1200000, 600000, 0},                                 // 600000, 50 %
+        {0, 1200000, 600000, 0}, // 600000, 50 %
         {0, 600000.01 * 100 / 10.01, 600000.01 * 100 / 10.01 - 600000.01, 1},
-        {0, 6000005, 5400004.5, 0},                              // 600000.5, exactly 10 %
-        {0, 1800000.01 * 100, 1800000.01 * 99, 1},               // 1800000.01, 1 %
-        {0, 15000002.5, 12000002, 1},                            // 3000000.5, exactly 20 %
+        {0, 6000005, 5400004.5, 0},                // 600000.5, exactly 10 %
+        {0, 1800000.01 * 100, 1800000.01 * 99, 1}, // 1800000.01, 1 %
+        {0, 15000002.5, 12000002, 1},              // 3000000.5, exactly 20 %
         {0, 3000000.01 * 100 / 20.01, 3000000.01 * 100 / 20.01 - 3000000.01, 2},
-        {0, 9000000.01, 0.0, 2},                                 // share 100, over 9000000
-        {1, 4000000, 2000000, 0},                                // 2000000, 50 %
-        {1, 6000000.01 * 20, 6000000.01 * 19, 1},                // 5 %
-        {1, 10000000.01 * 4, 10000000.01 * 3, 2},                // 25 %
-        {1, 30000000.01 * 100, 30000000.01 * 99, 2},             // 1 %
+        {0, 9000000.01, 0.0, 2},                     // share 100, over 9000000
+        {1, 4000000, 2000000, 0},                    // 2000000, 50 %
+        {1, 6000000.01 * 20, 6000000.01 * 19, 1},    // 5 %
+        {1, 10000000.01 * 4, 10000000.01 * 3, 2},    // 25 %
+        {1, 30000000.01 * 100, 30000000.01 * 99, 2}, // 1 %
         {2, 30000000.01 * 100, 0.0, -1},
     };
     for (const auto& c : cases) {
@@ -200,8 +199,7 @@ TEST(Assessment, LimitationPeriodRunsFromTheLastItem)
 TEST(Assessment, NoLimitationLineWhenNotLargeOrWithoutDefinition)
 {
     EXPECT_FALSE(has_line(assess({{2000, 100}}, {{2000, 90}}, 0, periods(1, 1)), expired));
-    const auto no_definition =
-        assess({{2000, 1e8}}, {{2000, 0}}, 0, std::make_shared<limitation_faces_class>(), 2026);
+    const auto no_definition = assess({{2000, 1e8}}, {{2000, 0}}, 0, std::make_shared<limitation_faces_class>(), 2026);
     EXPECT_TRUE(has_line(no_definition, "Сумма признается как: Особо крупный размер"));
     EXPECT_FALSE(has_line(no_definition, expired));
     EXPECT_FALSE(has_line(assess({{2000, 1e8}}, {{2000, 0}}, 0, nullptr, 2026), expired));
@@ -221,7 +219,7 @@ TEST(Assessment, ExecuteRebuildsTheSameProtocol)
     assessment.set_items({});
     assessment.execute();
     EXPECT_EQ(assessment.get_report()->get_lines(),
-              (std::vector<std::string>{"Расчет финансовых лет: ",
-                                        "Сумма налогов (сборов), которая должна быть уплачена: 0.00 руб",
-                                        "Сумма признается как: Допустимая", ""}));
+              (std::vector<std::string>{
+                  "Расчет финансовых лет: ", "Сумма налогов (сборов), которая должна быть уплачена: 0.00 руб",
+                  "Сумма признается как: Допустимая", ""}));
 }

@@ -17,8 +17,8 @@ TEST(Thresholds, EachCategoryHasItsOwnSixValues)
     };
     for (const auto& c : cases) {
         const auto& d = c.definition;
-        const double got[6] = {d.get_large_size_sum(),      d.get_large_size_percent(),
-                               d.get_large_size_percent_sum(), d.get_very_large_size_sum(),
+        const double got[6] = {d.get_large_size_sum(),          d.get_large_size_percent(),
+                               d.get_large_size_percent_sum(),  d.get_very_large_size_sum(),
                                d.get_very_large_size_percent(), d.get_very_large_size_percent_sum()};
         for (int k = 0; k < 6; ++k)
             EXPECT_EQ(got[k], c.values[k]) << "getter " << k + 1;

@@ -85,13 +85,9 @@ struct stored_case {
     periods company;
 };
 
-void PrintTo(const stored_case& value, std::ostream* out)
-{
-    *out << value.name;
-}
+void PrintTo(const stored_case& value, std::ostream* out) { *out << value.name; }
 
-class register_controller_reads : public register_controller_test,
-                                  public ::testing::WithParamInterface<stored_case> {};
+class register_controller_reads : public register_controller_test, public ::testing::WithParamInterface<stored_case> {};
 
 TEST_P(register_controller_reads, periods_from_stored_text)
 {
@@ -109,10 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
     cases, register_controller_reads,
     ::testing::Values(
         stored_case{"member_only", {{"MemberLargeSize", "3"}, {"MemberVeryLargeSize", "6"}}, {3, 6}, {0, 0}},
-        stored_case{"negative_company",
-                    {{"CompanyLargeSize", "-2"}, {"CompanyVeryLargeSize", "15"}},
-                    {0, 0},
-                    {-2, 15}},
+        stored_case{"negative_company", {{"CompanyLargeSize", "-2"}, {"CompanyVeryLargeSize", "15"}}, {0, 0}, {-2, 15}},
         stored_case{"not_numbers",
                     {{"MemberLargeSize", "abc"},
                      {"MemberVeryLargeSize", "5 лет"},
@@ -216,10 +209,7 @@ struct failure_case {
     std::map<std::string, std::string> kept; // path|value -> text left in place
 };
 
-void PrintTo(const failure_case& value, std::ostream* out)
-{
-    *out << value.name;
-}
+void PrintTo(const failure_case& value, std::ostream* out) { *out << value.name; }
 
 class register_controller_failures : public register_controller_test,
                                      public ::testing::WithParamInterface<failure_case> {};
@@ -248,22 +238,22 @@ TEST_P(register_controller_failures, report_the_error_and_keep_what_was_written)
 
 INSTANTIATE_TEST_SUITE_P(
     cases, register_controller_failures,
-    ::testing::Values(
-        failure_case{"member_second_value",
-                     [](const register_controller_class& c) { c.save_member_limitation(5, 10); },
-                     2,
-                     "Ошибка регистрации сроков давности физ.лица: Отказано в доступе",
-                     {{"Software\\Korvalen\\Limitation|MemberLargeSize", "5"}}},
-        failure_case{"company_first_value",
-                     [](const register_controller_class& c) { c.save_company_limitation(5, 10); },
-                     1,
-                     "Ошибка регистрации сроков давности юр.лица: Отказано в доступе",
-                     {}},
-        failure_case{"open_command",
-                     [](const register_controller_class& c) { c.register_extension(".kvl"); },
-                     3,
-                     "Ошибка при регистрации расширения: Отказано в доступе",
-                     {{".kvl|", "Korvalen"}, {"Korvalen|", "Velmaris - расчет по ст.ст. 198, 199 УК РФ"}}}),
+    ::testing::Values(failure_case{"member_second_value",
+                                   [](const register_controller_class& c) { c.save_member_limitation(5, 10); },
+                                   2,
+                                   "Ошибка регистрации сроков давности физ.лица: Отказано в доступе",
+                                   {{"Software\\Korvalen\\Limitation|MemberLargeSize", "5"}}},
+                      failure_case{"company_first_value",
+                                   [](const register_controller_class& c) { c.save_company_limitation(5, 10); },
+                                   1,
+                                   "Ошибка регистрации сроков давности юр.лица: Отказано в доступе",
+                                   {}},
+                      failure_case{
+                          "open_command",
+                          [](const register_controller_class& c) { c.register_extension(".kvl"); },
+                          3,
+                          "Ошибка при регистрации расширения: Отказано в доступе",
+                          {{".kvl|", "Korvalen"}, {"Korvalen|", "Velmaris - расчет по ст.ст. 198, 199 УК РФ"}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(register_controller_test, registers_the_file_type)

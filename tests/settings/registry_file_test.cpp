@@ -118,8 +118,8 @@ TEST_F(registry_file, a_broken_file_is_reported_and_never_overwritten)
     ASSERT_TRUE(QDir().mkpath(QFileInfo(file_).absolutePath()));
     put(file_, broken);
     const auto controller = make_file_register_controller(file_, "velmaris");
-    const std::string message = "Ошибка в файле «" + QDir::toNativeSeparators(file_).toStdString()
-        + "», строка 4: не закрыта кавычка";
+    const std::string message =
+        "Ошибка в файле «" + QDir::toNativeSeparators(file_).toStdString() + "», строка 4: не закрыта кавычка";
 
     try {
         controller->load_limitation_faces();
@@ -152,9 +152,10 @@ TEST_F(registry_file, a_write_that_cannot_get_the_lock_leaves_the_file_as_it_was
         controller.save_member_limitation(3, 4);
         FAIL() << "saved";
     } catch (const registry_error& error) {
-        EXPECT_EQ(std::string(error.what()),
-                  "Ошибка регистрации сроков давности физ.лица: Не удалось записать значение «MemberLargeSize»: Файл «"
-                      + QDir::toNativeSeparators(file_).toStdString() + "» занят другой копией программы");
+        EXPECT_EQ(
+            std::string(error.what()),
+            "Ошибка регистрации сроков давности физ.лица: Не удалось записать значение «MemberLargeSize»: Файл «" +
+                QDir::toNativeSeparators(file_).toStdString() + "» занят другой копией программы");
     }
     // Reading needs no lock.
     EXPECT_EQ(controller.read_member_limitation()->get_large_size_period(), 1);

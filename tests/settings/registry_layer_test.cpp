@@ -1,10 +1,9 @@
 // What every backend of the registry layer must do alike.
 #include "settings/registry.h"
-#include "test_registry.h"
 #include "settings/utf16.h"
+#include "test_registry.h"
 
 #include <gtest/gtest.h>
-
 
 namespace {
 
@@ -165,7 +164,8 @@ TEST(utf16, converts_both_ways)
     EXPECT_EQ(wide, (std::u16string{u'a', u' ', u'Ё', u' ', u'€', u' ', 0xD83D, 0xDCC1}));
     EXPECT_EQ(utf16_to_utf8(wide), text);
     // An unpaired surrogate from outside is replaced, never refused.
-    EXPECT_EQ(utf16_to_utf8(std::u16string{u'a', 0xD800, u'b'}), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(utf16_to_utf8(std::u16string{u'a', 0xD800, u'b'}), "a\xEF\xBF\xBD"
+                                                                 "b");
 
     for (const char* bad : {"\x80", "\xC0\xAF", "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xE2\x82"}) {
         SCOPED_TRACE(bad);

@@ -28,10 +28,11 @@ TEST(registry_file_location, is_in_the_users_config_folder)
     controller->register_extension(".kvl");
     EXPECT_TRUE(contents(default_registry_file()).contains("\"CompanyVeryLargeSize\"=\"4\""));
     // The running program's own path, quoted, goes into the open command.
-    const QString command = QStringLiteral("@=\"\\\"%1\\\" \\\"%2\\\"\"")
-                                .arg(QDir::toNativeSeparators(QCoreApplication::applicationFilePath()),
-                                     QStringLiteral("%1"));
-    EXPECT_TRUE(contents(default_registry_file()).contains(command.toUtf8())) << contents(default_registry_file()).constData();
+    const QString command =
+        QStringLiteral("@=\"\\\"%1\\\" \\\"%2\\\"\"")
+            .arg(QDir::toNativeSeparators(QCoreApplication::applicationFilePath()), QStringLiteral("%1"));
+    EXPECT_TRUE(contents(default_registry_file()).contains(command.toUtf8()))
+        << contents(default_registry_file()).constData();
 }
 
 } // namespace

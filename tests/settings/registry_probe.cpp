@@ -15,10 +15,7 @@
 
 namespace {
 
-std::int32_t number(const char* text)
-{
-    return parse_int32(text).value_or(0);
-}
+std::int32_t number(const char* text) { return parse_int32(text).value_or(0); }
 
 int run(const std::vector<std::string>& args)
 {
@@ -41,10 +38,10 @@ int run(const std::vector<std::string>& args)
         const auto faces = controller.load_limitation_faces();
         const auto member = faces->find_definition(face_member);
         const auto company = faces->find_definition(face_company);
-        const bool same = member->get_large_size_period() == number(args[2].c_str())
-            && member->get_very_large_size_period() == number(args[3].c_str())
-            && company->get_large_size_period() == number(args[4].c_str())
-            && company->get_very_large_size_period() == number(args[5].c_str());
+        const bool same = member->get_large_size_period() == number(args[2].c_str()) &&
+                          member->get_very_large_size_period() == number(args[3].c_str()) &&
+                          company->get_large_size_period() == number(args[4].c_str()) &&
+                          company->get_very_large_size_period() == number(args[5].c_str());
         if (!same)
             std::fputs("the periods read differ from those expected\n", stderr);
         return same ? 0 : 1;

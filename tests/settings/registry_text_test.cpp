@@ -145,10 +145,7 @@ struct broken_case {
     int line;
 };
 
-void PrintTo(const broken_case& value, std::ostream* out)
-{
-    *out << value.name;
-}
+void PrintTo(const broken_case& value, std::ostream* out) { *out << value.name; }
 
 class registry_text_broken : public ::testing::TestWithParam<broken_case> {};
 
@@ -158,8 +155,8 @@ TEST_P(registry_text_broken, is_refused_naming_file_and_line)
         parse(GetParam().text);
         FAIL() << "parsed";
     } catch (const registry_error& error) {
-        const std::string expected = "Ошибка в файле «/home/user/.config/Korvalen/registry.reg», строка "
-            + std::to_string(GetParam().line) + ": ";
+        const std::string expected = "Ошибка в файле «/home/user/.config/Korvalen/registry.reg», строка " +
+                                     std::to_string(GetParam().line) + ": ";
         EXPECT_EQ(std::string(error.what()).rfind(expected, 0), 0u) << error.what();
     }
 }

@@ -25,17 +25,11 @@ private:
 
 } // namespace
 
-std::unique_ptr<test_registry> make_test_registry()
-{
-    return std::make_unique<file_test_registry>();
-}
+std::unique_ptr<test_registry> make_test_registry() { return std::make_unique<file_test_registry>(); }
 
 std::shared_ptr<registry_provider_interface> open_probe_registry(const std::string& place)
 {
     return make_file_registry_provider(QString::fromStdString(place));
 }
 
-void remove_probe_registry(const std::string& place)
-{
-    QFile::remove(QString::fromStdString(place));
-}
+void remove_probe_registry(const std::string& place) { QFile::remove(QString::fromStdString(place)); }

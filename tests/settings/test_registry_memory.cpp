@@ -16,10 +16,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<test_registry> make_test_registry()
-{
-    return std::make_unique<memory_test_registry>();
-}
+std::unique_ptr<test_registry> make_test_registry() { return std::make_unique<memory_test_registry>(); }
 
 std::shared_ptr<registry_provider_interface> open_probe_registry(const std::string&)
 {

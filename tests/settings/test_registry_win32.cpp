@@ -21,9 +21,8 @@ const std::wstring scratch_root = L"Software\\Velmaris tests\\";
 HKEY create_scratch(const std::wstring& path)
 {
     HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr)
-        != ERROR_SUCCESS)
+    if (RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
+                        &key, nullptr) != ERROR_SUCCESS)
         throw std::runtime_error("cannot create the scratch key");
     return key;
 }
@@ -32,8 +31,8 @@ void redirect_roots(const std::wstring& scratch)
 {
     HKEY user = create_scratch(scratch + L"\\HKCU");
     HKEY classes = create_scratch(scratch + L"\\HKCR");
-    const bool redirected = RegOverridePredefKey(HKEY_CURRENT_USER, user) == ERROR_SUCCESS
-        && RegOverridePredefKey(HKEY_CLASSES_ROOT, classes) == ERROR_SUCCESS;
+    const bool redirected = RegOverridePredefKey(HKEY_CURRENT_USER, user) == ERROR_SUCCESS &&
+                            RegOverridePredefKey(HKEY_CLASSES_ROOT, classes) == ERROR_SUCCESS;
     RegCloseKey(user);
     RegCloseKey(classes);
     if (!redirected)
@@ -82,10 +81,7 @@ std::wstring probe_scratch(const std::string& place)
 
 } // namespace
 
-std::unique_ptr<test_registry> make_test_registry()
-{
-    return std::make_unique<win32_test_registry>();
-}
+std::unique_ptr<test_registry> make_test_registry() { return std::make_unique<win32_test_registry>(); }
 
 std::shared_ptr<registry_provider_interface> open_probe_registry(const std::string& place)
 {

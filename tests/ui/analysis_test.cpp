@@ -1,10 +1,10 @@
 // "Проанализировать": the refusals, the windows and the coloured protocol.
 #include "ui/tax_rates.h"
 
-#include "ui/protocol_writer.h"
-#include "settings/register_ctrlr.h"
-#include "ui/subject_datasource.h"
 #include "core/tax_rates_impl.h"
+#include "settings/register_ctrlr.h"
+#include "ui/protocol_writer.h"
+#include "ui/subject_datasource.h"
 #include "window_test_support.h"
 
 #include <QComboBox>
@@ -31,8 +31,8 @@ protected:
     QTextEdit* box = nullptr;
 
     // The limitation periods are read when the window is made.
-    void open_window(std::int32_t member_large = 3, std::int32_t member_very_large = 6,
-                     std::int32_t company_large = 4, std::int32_t company_very_large = 10)
+    void open_window(std::int32_t member_large = 3, std::int32_t member_very_large = 6, std::int32_t company_large = 4,
+                     std::int32_t company_very_large = 10)
     {
         register_controller().save_member_limitation(member_large, member_very_large);
         register_controller().save_company_limitation(company_large, company_very_large);
@@ -146,8 +146,7 @@ TEST_F(Analysis, OnlyVerdictLinesAreColoured)
             verdict_lines << line.text.mid(22);
         EXPECT_EQ(line.background, verdict != verdicts.end() ? verdict->second : cream) << line.text.toStdString();
     }
-    EXPECT_EQ(verdict_lines,
-              QStringList({"Особо крупный размер", "Допустимая", "Крупный размер", "Крупный размер"}));
+    EXPECT_EQ(verdict_lines, QStringList({"Особо крупный размер", "Допустимая", "Крупный размер", "Крупный размер"}));
 
     // A second run replaces the first.
     const QString first = box->toPlainText();
@@ -173,7 +172,8 @@ TEST_F(Analysis, RefusesWithAMessageAndLeavesTheProtocol)
     };
     for (const auto& c : cases) {
         selector.setCurrentIndex(c.category);
-        fill(*debts, c.with_debts ? std::vector<std::pair<int, double>>{{2005, 10}} : std::vector<std::pair<int, double>>{});
+        fill(*debts,
+             c.with_debts ? std::vector<std::pair<int, double>>{{2005, 10}} : std::vector<std::pair<int, double>>{});
         analyse();
         const auto shown = prompts_->take_shown();
         ASSERT_EQ(shown.size(), 1u) << c.message.toStdString();

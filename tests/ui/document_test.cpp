@@ -30,9 +30,9 @@ const QString filter = QStringLiteral("Файлы Korvalen (*.kvl)");
 struct window_state {
     int category = 0;
     QString name;
-    QStringList debts;       // "id|year|sum" per row, in table order
+    QStringList debts; // "id|year|sum" per row, in table order
     QStringList liabilities;
-    QStringList labels;      // the footers and the six thresholds
+    QStringList labels; // the footers and the six thresholds
     QString caption;
     QString protocol;
 
@@ -430,8 +430,8 @@ TEST_F(DocumentCommands, StartUpOpensTheCommandLineFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         const QString name = QString::fromLatin1(c.file);
-        const QString file = QFile::exists(QDir(data_folder).filePath(name)) ? copy_of_fixture(name)
-                                                                                : QDir(folder_).filePath(name);
+        const QString file =
+            QFile::exists(QDir(data_folder).filePath(name)) ? copy_of_fixture(name) : QDir(folder_).filePath(name);
         Tfrm_tax_rates window(facts(), file);
         const auto shown = prompts_->take_shown();
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -444,8 +444,7 @@ TEST_F(DocumentCommands, StartUpOpensTheCommandLineFile)
             continue;
         }
         ASSERT_EQ(kinds_of(shown), QStringList{"error"});
-        EXPECT_TRUE(shown[0].text.contains("«" + QDir::toNativeSeparators(file) + "»"))
-            << shown[0].text.toStdString();
+        EXPECT_TRUE(shown[0].text.contains("«" + QDir::toNativeSeparators(file) + "»")) << shown[0].text.toStdString();
         EXPECT_FALSE(shown[0].busy_cursor) << "the hourglass is gone before the error box";
         EXPECT_EQ(state.caption, title + " ");
         EXPECT_EQ(state.name, "");

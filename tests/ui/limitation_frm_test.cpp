@@ -275,7 +275,8 @@ TEST_F(LimitationDialog, AFailedStoreKeepsTheInputAndTheNextSaveHandsOverWhatItS
     const auto shown = prompts_->take_shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "error");
-    EXPECT_TRUE(shown[0].text.startsWith("Ошибка регистрации сроков давности физ.лица: ")) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.startsWith("Ошибка регистрации сроков давности физ.лица: "))
+        << shown[0].text.toStdString();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(edit_texts(dialog), QStringList({"3", "6", "5", "10"}));
@@ -346,7 +347,7 @@ protected:
         if (!shown.empty())
             return shown[0].text;
         return child<QTextEdit>(*window, "rProtocol").toPlainText().isEmpty() ? QStringLiteral("no protocol")
-                                                                             : QString();
+                                                                              : QString();
     }
 
     // Key path -> default value of everything under HKEY_CLASSES_ROOT that a

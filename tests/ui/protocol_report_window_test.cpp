@@ -1,9 +1,9 @@
 // The report of the last analysis: saved as HTML and PDF, printed.
 #include "ui/tax_rates.h"
 
+#include "core/tax_rates_impl.h"
 #include "settings/register_ctrlr.h"
 #include "ui/subject_datasource.h"
-#include "core/tax_rates_impl.h"
 #include "window_test_support.h"
 
 #include <QAction>

@@ -119,14 +119,14 @@ TEST_F(WindowStart, ThresholdsFollowTheCategoryInRussianRegionalSettings)
     Tfrm_tax_rates window(facts());
     auto& selector = child<QComboBox>(window, "cbxTypeSelect");
     EXPECT_EQ(selector.count(), 2);
-    EXPECT_EQ(thresholds(window), QStringList({"600000,00 руб", "10%", "1800000,00 руб", "3000000,00 руб", "20%",
-                                               "9000000,00 руб"}));
+    EXPECT_EQ(thresholds(window),
+              QStringList({"600000,00 руб", "10%", "1800000,00 руб", "3000000,00 руб", "20%", "9000000,00 руб"}));
     const QString caption = window.windowTitle();
 
     selector.setCurrentIndex(1);
     EXPECT_EQ(selector.currentText(), "Юридическое лицо");
-    EXPECT_EQ(thresholds(window), QStringList({"2000000,00 руб", "10%", "6000000,00 руб", "10000000,00 руб", "20%",
-                                               "30000000,00 руб"}));
+    EXPECT_EQ(thresholds(window),
+              QStringList({"2000000,00 руб", "10%", "6000000,00 руб", "10000000,00 руб", "20%", "30000000,00 руб"}));
     EXPECT_EQ(window.windowTitle(), caption);
 
     selector.setCurrentIndex(-1); // no category: the labels stay

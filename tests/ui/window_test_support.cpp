@@ -17,10 +17,7 @@ void scripted_prompts::notice(QWidget*, const QString& caption, const QString& t
     record(QStringLiteral("notice"), caption, text);
 }
 
-void scripted_prompts::error(QWidget*, const QString& text)
-{
-    record(QStringLiteral("error"), {}, text);
-}
+void scripted_prompts::error(QWidget*, const QString& text) { record(QStringLiteral("error"), {}, text); }
 
 bool scripted_prompts::confirm(QWidget*, const QString& text)
 {
@@ -75,10 +72,7 @@ QString scripted_prompts::save_file_name(QWidget*, const QString& caption, const
     return choose_file(QStringLiteral("save"), caption, setup);
 }
 
-std::vector<shown_prompt> scripted_prompts::take_shown()
-{
-    return std::exchange(shown, {});
-}
+std::vector<shown_prompt> scripted_prompts::take_shown() { return std::exchange(shown, {}); }
 
 scripted_prompts::dialog_script save_year_item(const QString& year, const QString& sum)
 {

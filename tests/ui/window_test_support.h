@@ -19,16 +19,13 @@
 #include <vector>
 
 // Readable texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 struct shown_prompt {
     QString kind; // "notice", "error", "confirm", "dialog", "about", "open", "save"
     QString caption;
     QString text;
-    bool busy_cursor = false; // whether the hourglass was up while it was shown
+    bool busy_cursor = false;      // whether the hourglass was up while it was shown
     file_dialog_setup file_dialog; // what an "open" or "save" dialog started with
 };
 

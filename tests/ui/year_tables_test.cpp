@@ -27,14 +27,11 @@ struct table_widgets {
     const char* other_view;
 };
 
-const table_widgets liabilities{"cxtvLiabilities", "bInsLiab", "bUpdLiab", "bDelLiab", "cxtvLiabilitiesFooter",
-                                "cxtvDebts"};
+const table_widgets liabilities{"cxtvLiabilities",       "bInsLiab", "bUpdLiab", "bDelLiab",
+                                "cxtvLiabilitiesFooter", "cxtvDebts"};
 const table_widgets debts{"cxtvDebts", "bInsDebt", "bUpdDebt", "bDelDebt", "cxtvDebtsFooter", "cxtvLiabilities"};
 
-void PrintTo(const table_widgets& table, std::ostream* out)
-{
-    *out << table.view;
-}
+void PrintTo(const table_widgets& table, std::ostream* out) { *out << table.view; }
 
 class YearTables : public ui_test, public ::testing::WithParamInterface<table_widgets> {
 protected:
