@@ -17,27 +17,27 @@ std::vector<TItemsYear> analysis_windows(const year_list_item_interface& debts)
     return windows;
 }
 
-analysis_outcome run_analysis(const std::shared_ptr<limitation_faces_interface>& limitations, int category_index,
-                              const std::shared_ptr<year_list_item_interface>& debts,
-                              const std::shared_ptr<year_list_item_interface>& liabilities,
+analysis_outcome run_analysis(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations,
                               const assessment_environment& environment)
 {
     // Only the categories with thresholds can be assessed; the selector can
     // be left without one by a document whose category is not a number.
-    if (category_index != face_member && category_index != face_company)
+    const auto face = face_of_index(subject.category);
+    if (!face)
         return {"Не выбран объект из списка", {}};
-    const auto face = static_cast<face_type>(category_index);
     if (!limitations)
         return {"Не задан срок давности", {}};
-    const auto definition = limitations->find_definition(face);
+    const auto definition = limitations->find_definition(*face);
     if (!definition)
         return {"Не выбран объект из списка", {}};
     if (definition->get_large_size_period() == 0 || definition->get_very_large_size_period() == 0)
         return {"Не задан срок давности", {}};
+    const auto& debts = subject.debts;
     if (!debts || debts->get_count() == 0)
         return {"Таблица \"Неуплаченные налоги\" не заполнена", {}};
 
-    const auto assessment = std::make_shared<taxrate_algorithm_class>(limitations, liabilities, face, environment);
+    const auto assessment =
+        std::make_shared<taxrate_algorithm_class>(limitations, subject.liabilities, *face, environment);
     analysis_outcome outcome;
     for (const auto& window : analysis_windows(*debts)) {
         assessment->set_items(window);

@@ -2,6 +2,7 @@
 // windows of neighbouring entries and one assessment per window.
 #pragma once
 
+#include "app/tax_case.h"
 #include "core/tax_rates_impl.h"
 
 #include <memory>
@@ -18,10 +19,8 @@ struct analysis_outcome {
     std::vector<std::shared_ptr<report_information_interface>> protocols;
 };
 
-// `category_index` is the category selector's item index (-1: none chosen).
-analysis_outcome run_analysis(const std::shared_ptr<limitation_faces_interface>& limitations, int category_index,
-                              const std::shared_ptr<year_list_item_interface>& debts,
-                              const std::shared_ptr<year_list_item_interface>& liabilities,
+// One run over the case: a refusal, or a protocol per window.
+analysis_outcome run_analysis(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations,
                               const assessment_environment& environment);
 
 // The windows of a list of n entries: n - 1 windows for n >= 2, one for n = 1.

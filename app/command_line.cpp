@@ -34,10 +34,7 @@ std::shared_ptr<limitation_faces_interface> parse_periods(const QString& text)
             return nullptr;
         values[static_cast<std::size_t>(k)] = *value;
     }
-    auto set = std::make_shared<limitation_faces_class>();
-    set->add_definition(std::make_shared<limitation_defenition_class>(face_member, values[0], values[1]));
-    set->add_definition(std::make_shared<limitation_defenition_class>(face_company, values[2], values[3]));
-    return set;
+    return make_limitation_faces({values[0], values[1], values[2], values[3]});
 }
 
 // nullopt with `problem` set when the arguments make no sense.
@@ -149,34 +146,20 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
     }
 
     const bool several = parsed->files.size() > 1;
-    const QString decimal_separator = QString::fromStdString(environment.assessment.decimal_separator);
     std::vector<protocol_report> reports;
     for (const QString& file : parsed->files) {
         kvl_document document;
         try {
-            document = read_kvl_document(file, decimal_separator);
+            document = read_kvl_document(file, environment.facts.decimal_separator());
         } catch (const std::exception& error) {
             err << QString::fromUtf8(error.what()) << '\n';
             status = worse(status, status_unreadable);
             continue;
         }
         // A document without a category keeps the selector's initial one.
-        const int category = document.has_category ? document.category : face_member;
-        const auto outcome =
-            run_analysis(limitations, category, document.debts, document.liabilities, environment.assessment);
-
-        protocol_report report;
-        report.source = QDir::toNativeSeparators(file);
-        report.assessed_at = environment.now;
-        report.category = category;
-        report.name = document.name;
-        report.liabilities = document.liabilities->get_items();
-        report.debts = document.debts->get_items();
-        report.periods = limitations && (category == face_member || category == face_company)
-                             ? limitations->find_definition(static_cast<face_type>(category))
-                             : nullptr;
-        report.protocols = outcome.protocols;
-        report.refusal = QString::fromStdString(outcome.refusal);
+        const auto outcome = run_analysis(document.content, limitations, environment.facts.assessment());
+        const auto report = make_protocol_report(document.content, limitations, outcome, environment.now,
+                                                 QDir::toNativeSeparators(file));
         reports.push_back(report);
 
         if (!outcome.refusal.empty()) {
@@ -195,7 +178,7 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
 
     if (!parsed->html.isEmpty()) {
         try {
-            write_protocol_report(parsed->html, reports, environment.locale);
+            write_protocol_report(parsed->html, reports, environment.facts.locale);
         } catch (const std::exception& error) {
             err << QString::fromUtf8(error.what()) << '\n';
             status = worse(status, status_unreadable);

@@ -1,6 +1,7 @@
 // velmaris-cli: the window's analysis over .kvl files, without a display.
 #pragma once
 
+#include "app/platform_facts.h"
 #include "core/tax_rates_impl.h"
 
 #include <QDateTime>
@@ -15,9 +16,8 @@
 struct command_line_environment {
     // The stored limitation periods; may throw when the store is unreadable.
     std::function<std::shared_ptr<limitation_faces_interface>()> stored_limitations;
-    assessment_environment assessment; // regional decimal separator, today's year
-    QLocale locale;                    // digit grouping of the report's totals
-    QDateTime now;                     // the time of the assessment, for the report
+    platform_facts facts; // regional settings and today's year
+    QDateTime now;        // the time of the assessment, for the report
 };
 
 // Exit statuses; with several files the worst one wins, in this order.

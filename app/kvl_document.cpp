@@ -172,16 +172,18 @@ kvl_document read_tree(const Tree& tree, const QString& file_name, std::string_v
         fail_structure(file_name, QStringLiteral("в элементе definition_object меньше двух вложенных элементов"));
 
     kvl_document document;
+    document.has_category = false;
+    document.has_name = false;
     if (const auto t = tree.text(category_element)) {
         document.has_category = true;
-        document.category = parse_int32(*t).value_or(-1);
+        document.content.category = parse_int32(*t).value_or(-1);
     }
     if (auto name = tree.unicode_text(name_element)) {
         document.has_name = true;
-        document.name = std::move(*name);
+        document.content.name = std::move(*name);
     }
-    document.debts = read_table(tree, file_name, "debts", decimal_separator);
-    document.liabilities = read_table(tree, file_name, "liabilities", decimal_separator);
+    document.content.debts = read_table(tree, file_name, "debts", decimal_separator);
+    document.content.liabilities = read_table(tree, file_name, "liabilities", decimal_separator);
     return document;
 }
 
@@ -287,9 +289,10 @@ kvl_document read_kvl_document(const QString& path, const QString& decimal_separ
     return parse_kvl_document(content, native(path), decimal_separator);
 }
 
-QByteArray kvl_document_xml(int category, const QString& name, const TItemsYear& debts, const TItemsYear& liabilities,
-                            const QString& decimal_separator)
+QByteArray kvl_document_xml(const kvl_document& document_to_write, const QString& decimal_separator)
 {
+    const tax_case& content = document_to_write.content;
+    const QString& name = content.name;
     if (!fits_xml(name))
         throw std::invalid_argument("наименование содержит управляющие или недопустимые в XML символы");
     const std::string separator = decimal_separator.toStdString();
@@ -299,24 +302,24 @@ QByteArray kvl_document_xml(int category, const QString& name, const TItemsYear&
     document.appendChild(root);
     QDomElement definition = document.createElement(QStringLiteral("definition_object"));
     root.appendChild(definition);
-    add_text_element(document, definition, QStringLiteral("type"), from_std(format_int(category)));
+    add_text_element(document, definition, QStringLiteral("type"), from_std(format_int(content.category)));
     add_text_element(document, definition, QStringLiteral("name"), name);
-    add_table(document, definition, QStringLiteral("debts"), QStringLiteral("count_debt_items"), debts, separator);
-    add_table(document, definition, QStringLiteral("liabilities"), QStringLiteral("count_liabilit_items"), liabilities,
-              separator);
+    add_table(document, definition, QStringLiteral("debts"), QStringLiteral("count_debt_items"),
+              content.debts->get_items(), separator);
+    add_table(document, definition, QStringLiteral("liabilities"), QStringLiteral("count_liabilit_items"),
+              content.liabilities->get_items(), separator);
     // -1: no indentation and no line breaks; no declaration, so UTF-8.
     return document.toByteArray(-1);
 }
 
-void write_kvl_document(const QString& path, int category, const QString& name, const TItemsYear& debts,
-                        const TItemsYear& liabilities, const QString& decimal_separator)
+void write_kvl_document(const QString& path, const kvl_document& document, const QString& decimal_separator)
 {
     const auto refuse = [&](const QString& reason) {
         fail(QStringLiteral("Не удалось сохранить документ «%1»: %2").arg(native(path), reason));
     };
     QByteArray content;
     try {
-        content = kvl_document_xml(category, name, debts, liabilities, decimal_separator);
+        content = kvl_document_xml(document, decimal_separator);
     } catch (const std::invalid_argument& e) {
         refuse(QString::fromUtf8(e.what()));
     }

@@ -13,7 +13,7 @@
 // file.
 #pragma once
 
-#include "core/tax_rates_ntrf.h"
+#include "app/tax_case.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,12 +21,12 @@
 #include <memory>
 
 struct kvl_document {
-    int category = 0;          // the category selector's item index; -1 when the text was not a number
-    bool has_category = false; // false when the file's category element had no text
-    QString name;
-    bool has_name = false;                                 // false when the file's name element had no text
-    std::shared_ptr<year_list_item_interface> debts;       // "Неуплаченные налоги"
-    std::shared_ptr<year_list_item_interface> liabilities; // the taxes that had to be paid
+    tax_case content;
+    // Whether the file's category and name elements had text: a document
+    // without one leaves the window's selector or name box as it was. The
+    // writer ignores both; an empty name is written as an element without text.
+    bool has_category = true;
+    bool has_name = true;
 };
 
 // Reads the whole file into fresh lists; throws when the file cannot be read,
@@ -45,15 +45,12 @@ enum class kvl_parser { quick, dom };
 kvl_document parse_kvl_document(const QByteArray& content, const QString& file_name, const QString& decimal_separator,
                                 kvl_parser parser = kvl_parser::quick);
 
-// Writes atomically: a failed write leaves the previous file as it was. Null
-// entries of the item arrays are skipped. Throws before touching the file when
+// Writes atomically: a failed write leaves the previous file as it was. Throws before touching the file when
 // the name holds characters that XML cannot carry (control characters other
 // than tab and line ends, unpaired surrogates, U+FFFE, U+FFFF) or a sum is not
 // a finite number, since such a file could not be read back.
-void write_kvl_document(const QString& path, int category, const QString& name, const TItemsYear& debts,
-                        const TItemsYear& liabilities, const QString& decimal_separator);
+void write_kvl_document(const QString& path, const kvl_document& document, const QString& decimal_separator);
 
 // The file's content as write_kvl_document writes it. Throws std::invalid_argument
 // with the Russian reason for the cases above.
-QByteArray kvl_document_xml(int category, const QString& name, const TItemsYear& debts, const TItemsYear& liabilities,
-                            const QString& decimal_separator);
+QByteArray kvl_document_xml(const kvl_document& document, const QString& decimal_separator);

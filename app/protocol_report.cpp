@@ -50,7 +50,40 @@ QString year_table(const QString& caption, const TItemsYear& items, const QLocal
     return html;
 }
 
+// The items as they are now.
+TItemsYear frozen_copy(const year_list_item_interface& list)
+{
+    TItemsYear copy;
+    copy.reserve(static_cast<std::size_t>(list.get_count()));
+    for (const auto& item : list.get_items()) {
+        auto frozen = std::make_shared<year_item_class>(item->get_year(), item->get_sum());
+        frozen->set_id(item->get_id());
+        copy.push_back(std::move(frozen));
+    }
+    return copy;
+}
+
 } // namespace
+
+protocol_report make_protocol_report(const tax_case& subject,
+                                     const std::shared_ptr<limitation_faces_interface>& limitations,
+                                     const analysis_outcome& outcome, const QDateTime& assessed_at,
+                                     const QString& source)
+{
+    protocol_report report;
+    report.source = source;
+    report.assessed_at = assessed_at;
+    report.category = subject.category;
+    report.name = subject.name;
+    report.liabilities = frozen_copy(*subject.liabilities);
+    report.debts = frozen_copy(*subject.debts);
+    const auto face = face_of_index(subject.category);
+    if (limitations && face)
+        report.periods = limitations->find_definition(*face);
+    report.protocols = outcome.protocols;
+    report.refusal = QString::fromStdString(outcome.refusal);
+    return report;
+}
 
 QString html_color(std::int32_t color_value)
 {

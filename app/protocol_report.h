@@ -2,6 +2,8 @@
 // printing and the command line.
 #pragma once
 
+#include "app/analysis_run.h"
+#include "app/tax_case.h"
 #include "core/tax_rates_ntrf.h"
 
 #include <QDateTime>
@@ -22,6 +24,13 @@ struct protocol_report {
     std::vector<std::shared_ptr<report_information_interface>> protocols;
     QString refusal; // why the analysis did not run, shown instead of protocols
 };
+
+// The report of one analysis of the case. The tables are copied as they are
+// now, so that later edits do not change the report of an analysis made.
+protocol_report make_protocol_report(const tax_case& subject,
+                                     const std::shared_ptr<limitation_faces_interface>& limitations,
+                                     const analysis_outcome& outcome, const QDateTime& assessed_at,
+                                     const QString& source = {});
 
 // "#rrggbb" of a colour value laid out as red in the low byte.
 QString html_color(std::int32_t color_value);

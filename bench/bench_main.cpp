@@ -6,8 +6,8 @@
 #include "settings/platform_registry.h"
 #include "settings/register_ctrlr.h"
 
+#include "app/platform_facts.h"
 #include "ui/subject_datasource.h"
-#include "ui/system_facts.h"
 #include "ui/tax_rates.h"
 #include "ui/user_prompts.h"
 
@@ -29,16 +29,16 @@ namespace {
 void bench_core(bool quick)
 {
     std::puts("== analysis core: all windows of the second table, 30 liabilities");
-    auto limitations = std::make_shared<limitation_faces_class>();
-    limitations->add_definition(std::make_shared<limitation_defenition_class>(face_member, 2, 5));
-    const auto liabilities = generated_list(30, 1000000);
+    const auto limitations = make_limitation_faces({2, 5, 0, 0});
+    tax_case subject;
+    subject.liabilities = generated_list(30, 1000000);
     double previous = 0;
     for (int n : {1000, 10000, 100000}) {
         if (quick && n > 10000)
             break;
-        const auto debts = generated_list(n, 100000);
+        subject.debts = generated_list(n, 100000);
         const double took = best_seconds(7, [&] {
-            const auto outcome = run_analysis(limitations, face_member, debts, liabilities, {",", 2026});
+            const auto outcome = run_analysis(subject, limitations, {",", 2026});
             if (outcome.protocols.size() != static_cast<std::size_t>(n - 1))
                 std::abort();
         });
@@ -69,15 +69,15 @@ void bench_documents(bool quick)
     for (int pairs : {1000, 10000, 100000}) {
         if (quick && pairs > 10000)
             break;
-        const auto debts = generated_items(pairs / 2, 100000.25);
-        const auto liabilities = generated_items(pairs - pairs / 2, 1000000.5);
+        kvl_document written;
+        written.content.name = QStringLiteral("Иванов Иван Иванович");
+        written.content.debts = generated_list(pairs / 2, 100000.25);
+        written.content.liabilities = generated_list(pairs - pairs / 2, 1000000.5);
         const QString path = folder.filePath(QStringLiteral("bench-%1.kvl").arg(pairs));
-        const QString name = QStringLiteral("Иванов Иван Иванович");
-        const double wrote = best_seconds(
-            7, [&] { write_kvl_document(path, face_member, name, debts, liabilities, QStringLiteral(",")); });
+        const double wrote = best_seconds(7, [&] { write_kvl_document(path, written, QStringLiteral(",")); });
         const double read = best_seconds(7, [&] {
             const auto document = read_kvl_document(path, QStringLiteral(","));
-            if (document.debts->get_count() + document.liabilities->get_count() != pairs)
+            if (document.content.debts->get_count() + document.content.liabilities->get_count() != pairs)
                 std::abort();
         });
         const std::string size = format_int(pairs) + " pairs";
@@ -169,15 +169,15 @@ int coloured_verdicts(const QTextEdit& box)
     return count;
 }
 
-void bench_window(bool quick)
+void bench_window(register_controller_class& settings, bool quick)
 {
     std::puts("== window: open a document and press \"Проанализировать\" (30 liabilities, offscreen)");
     QTemporaryDir folder;
     auto* answers = new bench_prompts;
     set_prompts(std::unique_ptr<user_prompts>(answers));
-    register_controller().save_member_limitation(2, 5);
+    settings.save_member_limitation(2, 5);
 
-    system_facts facts;
+    platform_facts facts;
     facts.locale = QLocale(QLocale::Russian, QLocale::Russia);
     facts.current_year = 2026;
     facts.documents_folder = folder.path();
@@ -187,9 +187,12 @@ void bench_window(bool quick)
             break;
         answers->file = folder.filePath(QStringLiteral("window-%1.kvl").arg(n));
         // Every verdict line gets a colour other than the cream of the box.
-        write_kvl_document(answers->file, face_member, QStringLiteral("Иванов"), generated_items(n, 1000000),
-                           generated_items(30, 5000000), QStringLiteral(","));
-        Tfrm_tax_rates window(facts);
+        kvl_document document;
+        document.content.name = QStringLiteral("Иванов");
+        document.content.debts = generated_list(n, 1000000);
+        document.content.liabilities = generated_list(30, 5000000);
+        write_kvl_document(answers->file, document, QStringLiteral(","));
+        Tfrm_tax_rates window(settings, facts);
         window.show();
         auto* box = window.findChild<QTextEdit*>(QStringLiteral("rProtocol"));
         auto* open = window.findChild<QAction*>(QStringLiteral("aLoadFromXML"));
@@ -216,13 +219,12 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir settings;
     QApplication application(argc, argv);
-    set_register_controller(
-        make_file_register_controller(settings.filePath(QStringLiteral("registry.reg")), "velmaris-bench"));
+    const auto store =
+        make_file_register_controller(settings.filePath(QStringLiteral("registry.reg")), "velmaris-bench");
     const bool quick = application.arguments().contains(QStringLiteral("--quick"));
     bench_core(quick);
     bench_documents(quick);
-    bench_window(quick);
+    bench_window(*store, quick);
     bench_startup(quick);
-    set_register_controller(nullptr);
     return 0;
 }

@@ -3,20 +3,17 @@
 #include "settings/platform_registry.h"
 
 #include <QCoreApplication>
-#include <QDate>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    set_register_controller(make_platform_register_controller());
+    const auto settings = make_platform_register_controller();
 
     command_line_environment environment;
-    environment.stored_limitations = [] { return register_controller().load_limitation_faces(); };
-    environment.locale = QLocale::system();
-    environment.assessment.decimal_separator = environment.locale.decimalPoint().toStdString();
-    environment.assessment.current_year = QDate::currentDate().year();
+    environment.stored_limitations = [&settings] { return settings->load_limitation_faces(); };
+    environment.facts = platform_facts::from_system();
     environment.now = QDateTime::currentDateTime();
 
     QTextStream out(stdout);

@@ -14,6 +14,23 @@ std::shared_ptr<face_definition_interface> make_face_definition(face_type face)
     }
 }
 
+std::optional<face_type> face_of_index(int index)
+{
+    if (index == face_member || index == face_company)
+        return static_cast<face_type>(index);
+    return std::nullopt;
+}
+
+std::shared_ptr<limitation_faces_interface> make_limitation_faces(const limitation_periods& periods)
+{
+    auto faces = std::make_shared<limitation_faces_class>();
+    faces->add_definition(
+        std::make_shared<limitation_defenition_class>(face_member, periods.member_large, periods.member_very_large));
+    faces->add_definition(
+        std::make_shared<limitation_defenition_class>(face_company, periods.company_large, periods.company_very_large));
+    return faces;
+}
+
 std::int32_t limitation_defenition_class::get_limitation_period(size_category category) const
 {
     switch (category) {

@@ -4,6 +4,7 @@
 
 #include "core/tax_rates_ntrf.h"
 
+#include <optional>
 #include <string>
 
 class year_item_class final : public year_item_interface {
@@ -72,6 +73,11 @@ public:
 // The thresholds of a category, or null for a category without them.
 std::shared_ptr<face_definition_interface> make_face_definition(face_type face);
 
+// The category of the category selector's item index (0 individual,
+// 1 organisation); nullopt for any other index: none chosen, or a document's
+// number that names no category.
+std::optional<face_type> face_of_index(int index);
+
 class limitation_defenition_class final : public limitation_defenition_interface {
 public:
     limitation_defenition_class(face_type face, std::int32_t large_size_period, std::int32_t very_large_size_period)
@@ -106,6 +112,17 @@ inline constexpr std::int32_t color_large = 16711935;        // magenta
 inline constexpr std::int32_t color_very_large = 255;        // red
 
 std::int32_t color_of_category(size_category category);
+
+// The four limitation periods in years, as the settings keep them.
+struct limitation_periods {
+    std::int32_t member_large = 0;
+    std::int32_t member_very_large = 0;
+    std::int32_t company_large = 0;
+    std::int32_t company_very_large = 0;
+};
+
+// A limitation set of both categories, the individual's definition first.
+std::shared_ptr<limitation_faces_interface> make_limitation_faces(const limitation_periods& periods);
 
 class report_information_class final : public report_information_interface {
 public:

@@ -59,12 +59,6 @@ void check_extension(const std::string& extension)
         throw registry_error("Недопустимое расширение «" + extension + "»");
 }
 
-std::unique_ptr<register_controller_class>& installed_controller()
-{
-    static std::unique_ptr<register_controller_class> controller;
-    return controller;
-}
-
 } // namespace
 
 register_controller_class::register_controller_class(std::shared_ptr<registry_provider_interface> registry,
@@ -146,16 +140,3 @@ void register_controller_class::unregister_extension(const std::string& extensio
 }
 
 void register_controller_class::raise_error(const std::string& message) { throw registry_error(message); }
-
-register_controller_class& register_controller()
-{
-    auto& controller = installed_controller();
-    if (!controller)
-        throw std::logic_error("Хранилище настроек программы не создано");
-    return *controller;
-}
-
-void set_register_controller(std::unique_ptr<register_controller_class> controller)
-{
-    installed_controller() = std::move(controller);
-}

@@ -30,8 +30,3 @@ private:
 
     [[noreturn]] static void raise_error(const std::string& message);
 };
-
-// The program-wide instance, made at start-up before the main window.
-// Throws std::logic_error when none has been installed.
-register_controller_class& register_controller();
-void set_register_controller(std::unique_ptr<register_controller_class> controller);

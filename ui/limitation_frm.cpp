@@ -29,7 +29,8 @@ void use_column_heading_font(QWidget& label)
 
 } // namespace
 
-Tfrm_limitation::Tfrm_limitation(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::Tfrm_limitation>())
+Tfrm_limitation::Tfrm_limitation(QWidget* owner, register_controller_class& settings)
+    : QDialog(owner), ui(std::make_unique<Ui::Tfrm_limitation>()), FRegisterController(settings)
 {
     ui->setupUi(this);
     use_tahoma(*this, 8);
@@ -84,7 +85,7 @@ bool Tfrm_limitation::FormCloseQuery()
 
 void Tfrm_limitation::FillEdits()
 {
-    const auto stored = register_controller().load_limitation_faces();
+    const auto stored = FRegisterController.load_limitation_faces();
     const auto member = stored->find_definition(face_member);
     const auto company = stored->find_definition(face_company);
     const auto large = [](const auto& definition) { return definition ? definition->get_large_size_period() : 0; };
@@ -116,12 +117,9 @@ bool Tfrm_limitation::BuildLimitationFaces()
     // A fresh set on every press: after a failed store the set of an earlier
     // press would shadow the new periods, as its lookup gives the first
     // definition of a face type.
-    auto faces = std::make_shared<limitation_faces_class>();
-    faces->add_definition(std::make_shared<limitation_defenition_class>(
-        face_member, period_of(ui->eLargeSizeMember->text()), period_of(ui->eVeryLargeSizeMember->text())));
-    faces->add_definition(std::make_shared<limitation_defenition_class>(
-        face_company, period_of(ui->eLargeSizeCompany->text()), period_of(ui->eVeryLargeSizeCompany->text())));
-    FLimitationFaces = std::move(faces);
+    FLimitationFaces =
+        make_limitation_faces({period_of(ui->eLargeSizeMember->text()), period_of(ui->eVeryLargeSizeMember->text()),
+                               period_of(ui->eLargeSizeCompany->text()), period_of(ui->eVeryLargeSizeCompany->text())});
     return true;
 }
 
@@ -130,8 +128,8 @@ void Tfrm_limitation::StoreLimitations() const
     // The individual's first; should the organisation's then fail, another
     // press stores both again.
     const auto member = FLimitationFaces->find_definition(face_member);
-    register_controller().save_member_limitation(member->get_large_size_period(), member->get_very_large_size_period());
+    FRegisterController.save_member_limitation(member->get_large_size_period(), member->get_very_large_size_period());
     const auto company = FLimitationFaces->find_definition(face_company);
-    register_controller().save_company_limitation(company->get_large_size_period(),
-                                                  company->get_very_large_size_period());
+    FRegisterController.save_company_limitation(company->get_large_size_period(),
+                                                company->get_very_large_size_period());
 }

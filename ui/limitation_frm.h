@@ -5,6 +5,7 @@
 #pragma once
 
 #include "core/tax_rates_ntrf.h"
+#include "settings/register_ctrlr.h"
 
 #include <QDialog>
 
@@ -19,7 +20,7 @@ class Tfrm_limitation : public QDialog {
 public:
     // Fills the edits from the settings store; a store that cannot be read
     // is reported and leaves the edits empty, the dialog usable all the same.
-    explicit Tfrm_limitation(QWidget* owner);
+    Tfrm_limitation(QWidget* owner, register_controller_class& settings);
     ~Tfrm_limitation() override;
 
     // After OK: the periods that were just stored.
@@ -30,6 +31,7 @@ public:
 
 private:
     std::unique_ptr<Ui::Tfrm_limitation> ui;
+    register_controller_class& FRegisterController;
     std::shared_ptr<limitation_faces_interface> FLimitationFaces;
 
     void FormCreate();

@@ -2,8 +2,8 @@
 //   velmaris [file.kvl] [--quit-when-idle]
 // --quit-when-idle closes the window as soon as it is shown and nothing is
 // left to do (start-up checks and timing).
+#include "app/platform_facts.h"
 #include "settings/platform_registry.h"
-#include "ui/system_facts.h"
 #include "ui/tax_rates.h"
 #include "ui/velmaris_application.h"
 
@@ -18,9 +18,9 @@ int main(int argc, char* argv[])
     QStringList arguments = app.arguments().mid(1);
     const bool quit_when_idle = arguments.removeAll(QStringLiteral("--quit-when-idle")) > 0;
 
-    run_command([] { set_register_controller(make_platform_register_controller()); });
-
-    Tfrm_tax_rates window(system_facts::from_system(), arguments.value(0));
+    // The program-wide settings store, handed to whoever needs it.
+    const auto settings = make_platform_register_controller();
+    Tfrm_tax_rates window(*settings, platform_facts::from_system(), arguments.value(0));
     // Centred at the size its content needs, which the layout settles first.
     window.layout()->activate();
     if (const QScreen* screen = window.screen())
@@ -29,6 +29,5 @@ int main(int argc, char* argv[])
     if (quit_when_idle)
         QTimer::singleShot(0, &window, &QWidget::close);
     const int result = app.exec();
-    set_register_controller(nullptr);
     return result;
 }

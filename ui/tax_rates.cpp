@@ -42,8 +42,9 @@ QString window_caption(const QString& file_name)
     return application_title + QStringLiteral(" - ") + name;
 }
 
-Tfrm_tax_rates::Tfrm_tax_rates(const system_facts& facts, const QString& command_line_file, QWidget* parent)
-    : QMainWindow(parent), ui(std::make_unique<Ui::Tfrm_tax_rates>()), FFacts(facts),
+Tfrm_tax_rates::Tfrm_tax_rates(register_controller_class& settings, const platform_facts& facts,
+                               const QString& command_line_file, QWidget* parent)
+    : QMainWindow(parent), ui(std::make_unique<Ui::Tfrm_tax_rates>()), FRegisterController(settings), FFacts(facts),
       FCommandLineFile(command_line_file)
 {
     ui->setupUi(this);
@@ -128,25 +129,14 @@ void Tfrm_tax_rates::PrepareDocumentsFolder()
 
 void Tfrm_tax_rates::LoadLimitations()
 {
-    const auto stored = register_controller().load_limitation_faces();
-    if (!stored)
-        return;
-    // A copy, so that the settings dialog can replace it as a whole.
-    auto limitations = std::make_shared<limitation_faces_class>();
-    for (const face_type face : {face_member, face_company}) {
-        if (const auto definition = stored->find_definition(face))
-            limitations->add_definition(std::make_shared<limitation_defenition_class>(
-                face, definition->get_large_size_period(), definition->get_very_large_size_period()));
-    }
-    FLimitations = limitations;
+    // A set of the window's own: the settings dialog replaces it as a whole.
+    FLimitations = FRegisterController.load_limitation_faces();
 }
 
 std::shared_ptr<face_definition_interface> Tfrm_tax_rates::CreateFaceDefinition() const
 {
-    const int index = ui->cbxTypeSelect->currentIndex();
-    if (index != face_member && index != face_company)
-        return nullptr;
-    return make_face_definition(static_cast<face_type>(index));
+    const auto face = face_of_index(ui->cbxTypeSelect->currentIndex());
+    return face ? make_face_definition(*face) : nullptr;
 }
 
 void Tfrm_tax_rates::ShowThresholds()

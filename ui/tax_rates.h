@@ -8,9 +8,11 @@
 // report of the last analysis) and tax_rates_settings.cpp (the settings menu).
 #pragma once
 
+#include "app/platform_facts.h"
 #include "app/protocol_report.h"
+#include "app/tax_case.h"
 #include "core/tax_rates_ntrf.h"
-#include "ui/system_facts.h"
+#include "settings/register_ctrlr.h"
 
 #include <QMainWindow>
 
@@ -38,8 +40,9 @@ public:
     // shown in an error box, the steps after it are skipped and the window
     // is usable all the same. `command_line_file` is the program's first
     // argument, empty when there was none.
-    explicit Tfrm_tax_rates(const system_facts& facts, const QString& command_line_file = {},
-                            QWidget* parent = nullptr);
+    // `settings` keeps the limitation periods and registers the file type.
+    Tfrm_tax_rates(register_controller_class& settings, const platform_facts& facts,
+                   const QString& command_line_file = {}, QWidget* parent = nullptr);
     ~Tfrm_tax_rates() override;
 
 private:
@@ -50,7 +53,8 @@ private:
     QMenu* ppMenu = nullptr;
     // The table whose grid the popup menu was last opened on.
     year_table FPopupTable = debts_table;
-    system_facts FFacts;
+    register_controller_class& FRegisterController;
+    platform_facts FFacts;
     QString FCommandLineFile;
 
     std::shared_ptr<limitation_faces_interface> FLimitations;
@@ -77,6 +81,9 @@ private:
     void ShowThresholds();
     void UpdateCaption();
     void N15Click();
+
+    // The case as the window shows it; the tables are shared, not copied.
+    tax_case CurrentCase() const;
 
     // The document (tax_rates_document.cpp).
     void aCreateNewItemsExecute();
@@ -126,7 +133,6 @@ private:
 
     // The report of the last analysis (tax_rates_report.cpp).
     std::optional<protocol_report> FLastReport;
-    void KeepReport(const std::vector<std::shared_ptr<report_information_interface>>& protocols);
     QString ReportHtml();
     void SaveReport(const QString& caption, const QString& filter, const QString& suffix,
                     const std::function<void(const QString&, const QString&)>& write);

@@ -28,18 +28,14 @@ void Tfrm_tax_rates::SetUpProtocolBox()
 
 void Tfrm_tax_rates::StartAnalysis()
 {
-    const auto list_of = [](const subject_datasource_class* source) {
-        return source ? source->get_year_list() : std::make_shared<year_list_item_class>();
-    };
-    const assessment_environment environment{FFacts.decimal_separator().toStdString(), FFacts.current_year};
-    const auto outcome = run_analysis(FLimitations, ui->cbxTypeSelect->currentIndex(), list_of(FDebtsSource),
-                                      list_of(FLiabilitiesSource), environment);
+    const tax_case subject = CurrentCase();
+    const auto outcome = run_analysis(subject, FLimitations, FFacts.assessment());
     if (!outcome.refusal.empty()) {
         prompts().notice(this, attention_caption, QString::fromStdString(outcome.refusal));
         return;
     }
     RunAnalysis(outcome.protocols);
-    KeepReport(outcome.protocols);
+    FLastReport = make_protocol_report(subject, FLimitations, outcome, QDateTime::currentDateTime());
 }
 
 void Tfrm_tax_rates::RunAnalysis(const std::vector<std::shared_ptr<report_information_interface>>& protocols)

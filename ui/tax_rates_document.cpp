@@ -61,17 +61,21 @@ void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
         return read_kvl_document(file_name, FFacts.decimal_separator());
     }();
 
-    if (document.has_category) {
-        // Any other number leaves the selector without a category.
-        const bool known = document.category == face_member || document.category == face_company;
-        ui->cbxTypeSelect->setCurrentIndex(known ? document.category : -1);
-    }
+    const tax_case& content = document.content;
+    if (document.has_category) // any number but a category's leaves the selector without one
+        ui->cbxTypeSelect->setCurrentIndex(face_of_index(content.category) ? content.category : -1);
     if (document.has_name)
-        ui->eTypeName->setText(document.name);
-    FDebtsSource->set_year_list(document.debts);
-    FLiabilitiesSource->set_year_list(document.liabilities);
+        ui->eTypeName->setText(content.name);
+    FDebtsSource->set_year_list(content.debts);
+    FLiabilitiesSource->set_year_list(content.liabilities);
     FFileName = file_name;
     UpdateCaption();
+}
+
+tax_case Tfrm_tax_rates::CurrentCase() const
+{
+    return {ui->cbxTypeSelect->currentIndex(), ui->eTypeName->text(), FDebtsSource->get_year_list(),
+            FLiabilitiesSource->get_year_list()};
 }
 
 void Tfrm_tax_rates::ClearTables()
@@ -106,8 +110,7 @@ void Tfrm_tax_rates::SaveDocumentAs()
 void Tfrm_tax_rates::WriteDocument()
 {
     const hourglass busy;
-    write_kvl_document(FFileName, ui->cbxTypeSelect->currentIndex(), ui->eTypeName->text(),
-                       FDebtsSource->get_snapshot(), FLiabilitiesSource->get_snapshot(), FFacts.decimal_separator());
+    write_kvl_document(FFileName, {CurrentCase()}, FFacts.decimal_separator());
 }
 
 QString Tfrm_tax_rates::ChooseFile(bool saving)

@@ -14,38 +14,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-namespace {
-
-// The items as they are now, so that later edits of the tables do not
-// change the report of an analysis already made.
-TItemsYear frozen_copy(const TItemsYear& items)
-{
-    TItemsYear copy;
-    copy.reserve(items.size());
-    for (const auto& item : items) {
-        auto frozen = std::make_shared<year_item_class>(item->get_year(), item->get_sum());
-        frozen->set_id(item->get_id());
-        copy.push_back(std::move(frozen));
-    }
-    return copy;
-}
-
-} // namespace
-
-void Tfrm_tax_rates::KeepReport(const std::vector<std::shared_ptr<report_information_interface>>& protocols)
-{
-    protocol_report report;
-    report.assessed_at = QDateTime::currentDateTime();
-    report.category = ui->cbxTypeSelect->currentIndex();
-    report.name = ui->eTypeName->text();
-    report.liabilities = frozen_copy(FLiabilitiesSource->get_snapshot());
-    report.debts = frozen_copy(FDebtsSource->get_snapshot());
-    if (FLimitations && (report.category == face_member || report.category == face_company))
-        report.periods = FLimitations->find_definition(static_cast<face_type>(report.category));
-    report.protocols = protocols;
-    FLastReport = std::move(report);
-}
-
 // The report page, or an empty text (after telling the user) when there
 // has been no analysis yet.
 QString Tfrm_tax_rates::ReportHtml()

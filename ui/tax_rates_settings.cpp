@@ -16,13 +16,13 @@ void Tfrm_tax_rates::aLimitationExecute() { ShowLimitationDialog(); }
 
 void Tfrm_tax_rates::ShowLimitationDialog()
 {
-    Tfrm_limitation dialog(this);
+    Tfrm_limitation dialog(this, FRegisterController);
     // The dialog's set holds what it has just stored: no need to read the
     // store again.
     if (prompts().exec_dialog(dialog) == QDialog::Accepted)
         FLimitations = dialog.GetLimitationFaces();
 }
 
-void Tfrm_tax_rates::aRegisterAssignedExecute() { register_controller().register_extension(document_extension); }
+void Tfrm_tax_rates::aRegisterAssignedExecute() { FRegisterController.register_extension(document_extension); }
 
-void Tfrm_tax_rates::aUnRegisterAssignedExecute() { register_controller().unregister_extension(document_extension); }
+void Tfrm_tax_rates::aUnRegisterAssignedExecute() { FRegisterController.unregister_extension(document_extension); }

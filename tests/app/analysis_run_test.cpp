@@ -66,7 +66,7 @@ TEST(AnalysisRun, RefusesInOrder)
         {periods(0, 0, 2, 5), 1, debts, ""},
     };
     for (const auto& c : cases) {
-        const auto outcome = run_analysis(c.limitations, c.category, c.debts, liabilities, today);
+        const auto outcome = run_analysis({c.category, {}, c.debts, liabilities}, c.limitations, today);
         EXPECT_EQ(outcome.refusal, c.refusal) << c.category;
         EXPECT_EQ(outcome.protocols.empty(), !std::string(c.refusal).empty());
     }
@@ -74,9 +74,9 @@ TEST(AnalysisRun, RefusesInOrder)
 
 TEST(AnalysisRun, OneProtocolPerWindow)
 {
-    const auto debts = list_of({{2007, 100000}, {2008, 100000}, {2009, 100000}});
-    const auto liabilities = list_of({{2007, 1000000}, {2008, 1000000}, {2009, 1000000}});
-    const auto outcome = run_analysis(periods(2, 5, 0, 0), 0, debts, liabilities, today);
+    const auto subject = case_of(0, {{2007, 100000}, {2008, 100000}, {2009, 100000}},
+                                 {{2007, 1000000}, {2008, 1000000}, {2009, 1000000}});
+    const auto outcome = run_analysis(subject, periods(2, 5, 0, 0), today);
     ASSERT_EQ(outcome.protocols.size(), 2u);
     EXPECT_EQ(outcome.protocols[0]->get_line(0), "Расчет финансовых лет: 2007,2008,2009");
     EXPECT_EQ(outcome.protocols[0]->get_line(5), "Сумма признается как: Крупный размер");

@@ -25,7 +25,7 @@ protected:
     QString document(const QString& file, int category, const year_sums& debts, const year_sums& liabilities)
     {
         const QString path = folder.filePath(file);
-        write_kvl_document(path, category, QStringLiteral("Иванов"), items_of(debts), items_of(liabilities),
+        write_kvl_document(path, {case_of(category, debts, liabilities, QStringLiteral("Иванов"))},
                            QStringLiteral(","));
         return path;
     }
@@ -40,8 +40,8 @@ protected:
     {
         command_line_environment environment;
         environment.stored_limitations = [this] { return stored; };
-        environment.assessment = {",", 2026};
-        environment.locale = QLocale(QLocale::Russian, QLocale::Russia);
+        environment.facts.locale = QLocale(QLocale::Russian, QLocale::Russia);
+        environment.facts.current_year = 2026;
         environment.now = QDateTime(QDate(2026, 12, 11), QTime(12, 0));
         run_result result;
         QTextStream out(&result.out);

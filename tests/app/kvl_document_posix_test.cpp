@@ -1,5 +1,6 @@
 #include "app/kvl_document.h"
 #include "core/tax_rates_impl.h"
+#include "year_data.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ TEST(KvlDocumentPosix, FullDiskKeepsTheOldFile)
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
     const QString path = temp.filePath(QStringLiteral("Отчёт.kvl"));
-    write_kvl_document(path, 0, QStringLiteral("old"), {std::make_shared<year_item_class>(2001, 1)}, {},
+    write_kvl_document(path, document_of(0, QStringLiteral("old"), {std::make_shared<year_item_class>(2001, 1)}, {}),
                        QStringLiteral(","));
     QFile old_file(path);
     ASSERT_TRUE(old_file.open(QIODevice::ReadOnly));
@@ -37,7 +38,7 @@ TEST(KvlDocumentPosix, FullDiskKeepsTheOldFile)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string message;
     try {
-        write_kvl_document(path, 0, QStringLiteral("new"), many, {}, QStringLiteral(","));
+        write_kvl_document(path, document_of(0, QStringLiteral("new"), many, {}), QStringLiteral(","));
     } catch (const std::runtime_error& e) {
         message = e.what();
     }

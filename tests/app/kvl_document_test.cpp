@@ -1,6 +1,7 @@
 #include "app/kvl_document.h"
 #include "app/plain_xml.h"
 #include "core/tax_rates_impl.h"
+#include "year_data.h"
 
 #include <gtest/gtest.h>
 
@@ -24,14 +25,6 @@ namespace {
 
 const QString comma = QStringLiteral(",");
 const QString data_folder = QStringLiteral(VELMARIS_TEST_DATA);
-
-TItemsYear items_of(const std::vector<std::pair<std::uint16_t, double>>& entries)
-{
-    TItemsYear items;
-    for (auto [year, sum] : entries)
-        items.push_back(std::make_shared<year_item_class>(year, sum));
-    return items;
-}
 
 using row = std::tuple<int, double, int>; // year, sum, id in list order
 
@@ -62,8 +55,8 @@ void PrintTo(const contents& c, std::ostream* out)
 
 contents contents_of(const kvl_document& document)
 {
-    return {document.category, document.has_category, document.name,
-            document.has_name, rows(*document.debts), rows(*document.liabilities)};
+    const tax_case& c = document.content;
+    return {c.category, document.has_category, c.name, document.has_name, rows(*c.debts), rows(*c.liabilities)};
 }
 
 // What a parse gives: the document's contents or the error's message.
@@ -123,7 +116,8 @@ TEST(KvlDocument, WritesTheElementTreeInYearOrderAndReadsItBack)
     auto debts = std::make_shared<year_list_item_class>();
     for (auto [year, sum] : {std::pair<std::uint16_t, double>{2010, 300}, {2008, 100.5}, {2009, 200}})
         debts->add_item(std::make_shared<year_item_class>(year, sum));
-    write_kvl_document(path, 1, QStringLiteral("ООО «Ромашка»"), debts->get_items(), items_of({{2008, 600000}}), comma);
+    write_kvl_document(
+        path, document_of(1, QStringLiteral("ООО «Ромашка»"), debts->get_items(), items_of({{2008, 600000}})), comma);
 
     EXPECT_EQ(bytes_of(path).toStdString(), "<xml><definition_object><type>1</type><name>ООО «Ромашка»</name>"
                                             "<debts><count_debt_items>3</count_debt_items>"
@@ -171,11 +165,11 @@ TEST(KvlDocument, SumFormatsRoundTrip)
         TItemsYear items;
         for (std::size_t k = 0; k < std::size(cases); ++k)
             items.push_back(std::make_shared<year_item_class>(static_cast<std::uint16_t>(2001 + k), cases[k].sum));
-        write_kvl_document(path, 0, QStringLiteral("x"), items, {}, written_with);
+        write_kvl_document(path, document_of(0, QStringLiteral("x"), items, {}), written_with);
 
         const std::string file = bytes_of(path).toStdString();
         const auto document = read_kvl_document(path, read_with);
-        const auto read = document.debts->get_items();
+        const auto read = document.content.debts->get_items();
         ASSERT_EQ(read.size(), std::size(cases));
         std::size_t at = 0;
         for (std::size_t k = 0; k < std::size(cases); ++k) {
@@ -196,8 +190,8 @@ TEST(KvlDocument, NamesInAnyUnicodeSurvive)
     const QString path = temp.filePath(QStringLiteral("Имя 😀.kvl"));
     for (const QString& name : {QStringLiteral("Иванов Иван 😀🇷🇺"), QStringLiteral("A & B <C> \"D\" 'E' ]]>"),
                                 QStringLiteral("  отступ\tтабуляция\r\nстроки  "), QStringLiteral("\u00a0x\u3000")}) {
-        write_kvl_document(path, 0, name, {}, {}, comma);
-        EXPECT_EQ(read_kvl_document(path, comma).name, name);
+        write_kvl_document(path, document_of(0, name, {}, {}), comma);
+        EXPECT_EQ(read_kvl_document(path, comma).content.name, name);
         EXPECT_EQ(parsed(bytes_of(path)).name, name);
     }
 }
@@ -206,7 +200,7 @@ TEST(KvlDocument, EmptyTablesAndEmptyName)
 {
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("empty.kvl"));
-    write_kvl_document(path, -1, QString(), {}, {nullptr}, comma);
+    write_kvl_document(path, document_of(-1, QString(), {}, {}), comma);
     EXPECT_EQ(bytes_of(path).toStdString(), "<xml><definition_object><type>-1</type><name/>"
                                             "<debts><count_debt_items>0</count_debt_items></debts>"
                                             "<liabilities><count_liabilit_items>0</count_liabilit_items></liabilities>"
@@ -258,8 +252,9 @@ TEST(KvlDocument, EveryPrefixOfAValidFileFails)
 {
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("full.kvl"));
-    write_kvl_document(path, 1, QStringLiteral("Имя 😀"), items_of({{2001, 1.5}, {2002, 2}}), items_of({{2001, 3}}),
-                       comma);
+    write_kvl_document(
+        path, document_of(1, QStringLiteral("Имя 😀"), items_of({{2001, 1.5}, {2002, 2}}), items_of({{2001, 3}})),
+        comma);
     const QString indented = QDir(data_folder).filePath(QStringLiteral("Indented.kvl"));
     for (const QByteArray& full : {bytes_of(path), bytes_of(indented)}) {
         ASSERT_TRUE(std::holds_alternative<contents>(parse_both(full)));
@@ -338,7 +333,7 @@ TEST(KvlDocument, FailedSaveThrowsAndKeepsTheOldFile)
 {
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("Отчёт.kvl"));
-    write_kvl_document(path, 0, QStringLiteral("old"), items_of({{2001, 1}}), {}, comma);
+    write_kvl_document(path, document_of(0, QStringLiteral("old"), items_of({{2001, 1}}), {}), comma);
     const QByteArray before = bytes_of(path);
     // A regular file where the folder should be stops a save even for root.
     const QString not_a_folder = temp.filePath(QStringLiteral("файл"));
@@ -363,7 +358,7 @@ TEST(KvlDocument, FailedSaveThrowsAndKeepsTheOldFile)
     };
     for (const auto& c : cases) {
         try {
-            write_kvl_document(c.path, 0, c.name, items_of({{2001, c.sum}}), {}, comma);
+            write_kvl_document(c.path, document_of(0, c.name, items_of({{2001, c.sum}}), {}), comma);
             ADD_FAILURE() << c.path.toStdString() << " was written";
         } catch (const std::runtime_error& e) {
             const std::string message = e.what();
@@ -386,10 +381,10 @@ TEST(KvlDocument, QuickScannerTakesPlainFilesOnly)
 {
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("plain.kvl"));
-    write_kvl_document(path, 1, QStringLiteral("Иванов 😀\u00a0"), items_of({{2001, 1.5}}), items_of({{2001, 2}}),
-                       comma);
+    write_kvl_document(
+        path, document_of(1, QStringLiteral("Иванов 😀\u00a0"), items_of({{2001, 1.5}}), items_of({{2001, 2}})), comma);
     const QByteArray unicode = bytes_of(path);
-    write_kvl_document(path, 1, QStringLiteral("A & B <C> ]]> \"D\"\r\n"), {}, {}, comma);
+    write_kvl_document(path, document_of(1, QStringLiteral("A & B <C> ]]> \"D\"\r\n"), {}, {}), comma);
     const QByteArray escaped = bytes_of(path);
     for (const QByteArray& plain : {unicode, escaped, "\xEF\xBB\xBF" + unicode,
                                     bytes_of(QDir(data_folder).filePath(QStringLiteral("Indented.kvl")))})

@@ -12,21 +12,12 @@ namespace {
 
 protocol_report example_report()
 {
-    auto limitations = std::make_shared<limitation_faces_class>();
-    limitations->add_definition(std::make_shared<limitation_defenition_class>(0, 2, 5));
-    const auto debts = list_of({{2007, 100000}, {2008, 100000}, {2009, 100000}});
-    const auto liabilities = list_of({{2007, 1000000}, {2008, 1000000}, {2009, 1000000}});
-    const auto outcome = run_analysis(limitations, 0, debts, liabilities, {",", 2026});
-
-    protocol_report report;
-    report.assessed_at = QDateTime(QDate(2026, 12, 11), QTime(10, 30, 5));
-    report.category = 0;
-    report.name = QStringLiteral("ООО <Ромашка> & сыновья");
-    report.liabilities = liabilities->get_items();
-    report.debts = debts->get_items();
-    report.periods = limitations->find_definition(0);
-    report.protocols = outcome.protocols;
-    return report;
+    const auto limitations = periods(2, 5, 0, 0);
+    const auto subject =
+        case_of(0, {{2007, 100000}, {2008, 100000}, {2009, 100000}},
+                {{2007, 1000000}, {2008, 1000000}, {2009, 1000000}}, QStringLiteral("ООО <Ромашка> & сыновья"));
+    const auto outcome = run_analysis(subject, limitations, {",", 2026});
+    return make_protocol_report(subject, limitations, outcome, QDateTime(QDate(2026, 12, 11), QTime(10, 30, 5)));
 }
 
 // The text of every protocol row with the background it was given.

@@ -341,16 +341,4 @@ TEST_F(register_controller_test, refuses_extensions_that_name_other_keys)
     }
 }
 
-TEST(register_controller_instance, is_installed_once_for_the_program)
-{
-    set_register_controller(nullptr);
-    EXPECT_THROW(register_controller(), std::logic_error);
-    auto registry = make_test_registry();
-    auto controller = std::make_unique<register_controller_class>(registry->provider(), program_path);
-    const auto* installed = controller.get();
-    set_register_controller(std::move(controller));
-    EXPECT_EQ(&register_controller(), installed);
-    set_register_controller(nullptr);
-}
-
 } // namespace

@@ -34,9 +34,9 @@ protected:
     void open_window(std::int32_t member_large = 3, std::int32_t member_very_large = 6, std::int32_t company_large = 4,
                      std::int32_t company_very_large = 10)
     {
-        register_controller().save_member_limitation(member_large, member_very_large);
-        register_controller().save_company_limitation(company_large, company_very_large);
-        window = std::make_unique<Tfrm_tax_rates>(facts());
+        settings().save_member_limitation(member_large, member_very_large);
+        settings().save_company_limitation(company_large, company_very_large);
+        window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
         debts = qobject_cast<subject_datasource_class*>(child<QTableView>(*window, "cxtvDebts").model());
         liabilities = qobject_cast<subject_datasource_class*>(child<QTableView>(*window, "cxtvLiabilities").model());
         box = &child<QTextEdit>(*window, "rProtocol");
@@ -192,7 +192,7 @@ TEST_F(Analysis, RefusesWithAMessageAndLeavesTheProtocol)
 
 TEST_F(Analysis, RefusesWithoutStoredPeriods)
 {
-    window = std::make_unique<Tfrm_tax_rates>(facts()); // fresh settings: every period 0
+    window = std::make_unique<Tfrm_tax_rates>(settings(), facts()); // fresh settings: every period 0
     auto* source = qobject_cast<subject_datasource_class*>(child<QTableView>(*window, "cxtvDebts").model());
     fill(*source, {{2005, 10}});
     child<QPushButton>(*window, "bAnalysis").click();

@@ -5,6 +5,7 @@
 #include "app/kvl_document.h"
 #include "core/tax_rates_impl.h"
 #include "window_test_support.h"
+#include "year_data.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -82,14 +83,6 @@ QByteArray bytes_of(const QString& path)
     return !path.isEmpty() && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-TItemsYear items_of(std::initializer_list<std::pair<int, double>> pairs)
-{
-    TItemsYear items;
-    for (const auto& [year, sum] : pairs)
-        items.push_back(std::make_shared<year_item_class>(year, sum));
-    return items;
-}
-
 class DocumentCommands : public ui_test {
 protected:
     QTemporaryDir files_;
@@ -118,8 +111,10 @@ protected:
     QString previous_document() const
     {
         const QString path = QDir(folder_).filePath(QStringLiteral("Прежний.kvl"));
-        write_kvl_document(path, face_company, QStringLiteral("Прежний"), items_of({{2010, 5}, {2008, 7}}),
-                           items_of({{2009, 1.5}}), QStringLiteral(","));
+        write_kvl_document(path,
+                           document_of(face_company, QStringLiteral("Прежний"), items_of({{2010, 5}, {2008, 7}}),
+                                       items_of({{2009, 1.5}})),
+                           QStringLiteral(","));
         return path;
     }
 
@@ -145,7 +140,7 @@ QStringList kinds_of(const std::vector<shown_prompt>& shown)
 
 TEST_F(DocumentCommands, OpenReadsTheWholeDocumentIntoTheWindow)
 {
-    Tfrm_tax_rates window(facts());
+    Tfrm_tax_rates window(settings(), facts());
     const auto shown = run(window, "aLoadFromXML", copy_of_fixture(QStringLiteral("Indented.kvl")));
 
     ASSERT_EQ(kinds_of(shown), QStringList{"open"});
@@ -180,7 +175,7 @@ TEST_F(DocumentCommands, OpenKeepsWhatTheFileDoesNotGive)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.head);
-        Tfrm_tax_rates window(facts());
+        Tfrm_tax_rates window(settings(), facts());
         run(window, "aLoadFromXML", previous_document());
         const auto before = state_of(window);
         const QString file = QDir(folder_).filePath("Без имени.kvl");
@@ -206,7 +201,7 @@ TEST_F(DocumentCommands, OpenKeepsWhatTheFileDoesNotGive)
 
 TEST_F(DocumentCommands, NewEmptiesTablesAndProtocolAndForgetsTheFile)
 {
-    Tfrm_tax_rates window(facts());
+    Tfrm_tax_rates window(settings(), facts());
     run(window, "aLoadFromXML", previous_document());
     child<QTextEdit>(window, "rProtocol").setPlainText("Протокол прежнего документа");
 
@@ -253,7 +248,7 @@ TEST_F(DocumentCommands, AFailedOrCancelledOpenChangesNothing)
         {"FewerLiabilityPairsThanCount.kvl", true},
         {"CountFarAboveThePairs.kvl", true},
     };
-    Tfrm_tax_rates window(facts());
+    Tfrm_tax_rates window(settings(), facts());
     const QString previous = previous_document();
     run(window, "aLoadFromXML", previous);
 
@@ -280,7 +275,7 @@ TEST_F(DocumentCommands, AFailedOrCancelledOpenChangesNothing)
         // Save still writes to the document that was open, without a dialog.
         child<QLineEdit>(window, "eTypeName").setText(name);
         EXPECT_TRUE(run(window, "aSaveToXML").empty());
-        EXPECT_EQ(read_kvl_document(previous, QStringLiteral(",")).name, name);
+        EXPECT_EQ(read_kvl_document(previous, QStringLiteral(",")).content.name, name);
         EXPECT_EQ(bytes_of(file), content);
     }
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -300,7 +295,7 @@ TEST_F(DocumentCommands, SaveWritesTheWindowToItsFileWithoutADialog)
         SCOPED_TRACE(c.sum);
         auto regional = facts();
         regional.locale = c.locale;
-        Tfrm_tax_rates window(regional);
+        Tfrm_tax_rates window(settings(), regional);
         const QString file = previous_document();
         run(window, "aLoadFromXML", file);
         child<QComboBox>(window, "cbxTypeSelect").setCurrentIndex(face_member);
@@ -320,7 +315,7 @@ TEST_F(DocumentCommands, SaveWritesTheWindowToItsFileWithoutADialog)
 
 TEST_F(DocumentCommands, SaveAsStartsInTheDocumentsFolderAndOpenGoesOnFromItsChoice)
 {
-    Tfrm_tax_rates window(facts());
+    Tfrm_tax_rates window(settings(), facts());
     child<QLineEdit>(window, "eTypeName").setText("Иванов 😀");
     const QString chosen = QDir(folder_).filePath("Отчет.2010.kvl");
 
@@ -329,7 +324,7 @@ TEST_F(DocumentCommands, SaveAsStartsInTheDocumentsFolderAndOpenGoesOnFromItsCho
     EXPECT_EQ(shown[0].file_dialog.folder, program_folder());
     EXPECT_EQ(shown[0].file_dialog.file_name, "Иванов 😀.kvl");
     EXPECT_EQ(window.windowTitle(), title + " - Отчет.2010");
-    EXPECT_EQ(read_kvl_document(chosen, QStringLiteral(",")).name, "Иванов 😀");
+    EXPECT_EQ(read_kvl_document(chosen, QStringLiteral(",")).content.name, "Иванов 😀");
 
     shown = run(window, "aLoadFromXML");
     ASSERT_EQ(kinds_of(shown), QStringList{"open"});
@@ -348,7 +343,7 @@ TEST_F(DocumentCommands, SaveAsStartsInTheDocumentsFolderAndOpenGoesOnFromItsCho
 
 TEST_F(DocumentCommands, AFailedSaveIsShownAndKeepsTheOldFile)
 {
-    Tfrm_tax_rates window(facts());
+    Tfrm_tax_rates window(settings(), facts());
     const QString previous = previous_document();
     run(window, "aLoadFromXML", previous);
     const QByteArray before = bytes_of(previous);
@@ -386,9 +381,9 @@ TEST_F(DocumentCommands, AFailedSaveIsShownAndKeepsTheOldFile)
 // How the caption follows the document file.
 TEST_F(DocumentCommands, CaptionFollowsTheFile)
 {
-    Tfrm_tax_rates window(facts());
+    Tfrm_tax_rates window(settings(), facts());
     const QString report = QDir(folder_).filePath("Отчет.2010.kvl");
-    write_kvl_document(report, face_member, QStringLiteral("Отчет"), {}, {}, QStringLiteral(","));
+    write_kvl_document(report, document_of(face_member, QStringLiteral("Отчет"), {}, {}), QStringLiteral(","));
     const QString broken = copy_of_fixture(QStringLiteral("FewerPairsThanCount.kvl"));
     const QString total = QDir(folder_).filePath("Итог.kvl");
     const QString none;
@@ -432,7 +427,7 @@ TEST_F(DocumentCommands, StartUpOpensTheCommandLineFile)
         const QString name = QString::fromLatin1(c.file);
         const QString file =
             QFile::exists(QDir(data_folder).filePath(name)) ? copy_of_fixture(name) : QDir(folder_).filePath(name);
-        Tfrm_tax_rates window(facts(), file);
+        Tfrm_tax_rates window(settings(), facts(), file);
         const auto shown = prompts_->take_shown();
         EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
         const auto state = state_of(window);

@@ -72,13 +72,10 @@ std::vector<int> periods_of(const std::shared_ptr<limitation_faces_interface>& f
 
 class SettingsStoreTest : public ui_test {
 protected:
-    // The store that ui_test installs.
+    // The store that ui_test makes.
     QString store_file() const { return settings_folder_.filePath(QStringLiteral("settings")); }
 
-    void use_store(const QString& file)
-    {
-        set_register_controller(make_file_register_controller(file, program_path.toStdString()));
-    }
+    void use_store(const QString& file) { settings_ = make_file_register_controller(file, program_path.toStdString()); }
 
     // A store that cannot be written until the regular file in place of its
     // folder is removed; reading it finds nothing.
@@ -112,10 +109,10 @@ protected:
         return periods_of(make_file_register_controller(file, program_path.toStdString())->load_limitation_faces());
     }
 
-    static void store(int member_large, int member_very_large, int company_large, int company_very_large)
+    void store(int member_large, int member_very_large, int company_large, int company_very_large)
     {
-        register_controller().save_member_limitation(member_large, member_very_large);
-        register_controller().save_company_limitation(company_large, company_very_large);
+        settings().save_member_limitation(member_large, member_very_large);
+        settings().save_company_limitation(company_large, company_very_large);
     }
 };
 
@@ -125,7 +122,7 @@ class LimitationDialog : public SettingsStoreTest {};
 
 TEST_F(LimitationDialog, IsASmallToolWindowWithTheEditsInTabOrder)
 {
-    Tfrm_limitation dialog(nullptr);
+    Tfrm_limitation dialog(nullptr, settings());
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), caption);
     EXPECT_EQ(dialog.windowType(), Qt::Tool);
@@ -165,7 +162,7 @@ TEST_F(LimitationDialog, IsASmallToolWindowWithTheEditsInTabOrder)
 
 TEST_F(LimitationDialog, FirstUseShowsZerosAndSavingStoresThem)
 {
-    Tfrm_limitation dialog(nullptr);
+    Tfrm_limitation dialog(nullptr, settings());
     dialog.show();
     EXPECT_EQ(edit_texts(dialog), QStringList({"0", "0", "0", "0"}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
@@ -193,7 +190,7 @@ TEST_F(LimitationDialog, StoresTheTypedPeriodsAndShowsThemNextTime)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.join('|').toStdString());
         {
-            Tfrm_limitation dialog(nullptr);
+            Tfrm_limitation dialog(nullptr, settings());
             dialog.show();
             type_periods(dialog, c.typed);
             press_enter(dialog);
@@ -203,7 +200,7 @@ TEST_F(LimitationDialog, StoresTheTypedPeriodsAndShowsThemNextTime)
         EXPECT_EQ(stored_texts(), c.stored);
         EXPECT_EQ(stored_periods(store_file()), c.periods);
 
-        Tfrm_limitation next(nullptr);
+        Tfrm_limitation next(nullptr, settings());
         EXPECT_EQ(edit_texts(next), c.stored);
         EXPECT_TRUE(prompts_->shown.empty());
     }
@@ -214,7 +211,7 @@ TEST_F(LimitationDialog, AnEmptyFieldIsRefusedAndNothingIsStored)
     store(1, 2, 3, 4);
     for (std::size_t empty = 0; empty < edit_names.size(); ++empty) {
         SCOPED_TRACE(edit_names[empty]);
-        Tfrm_limitation dialog(nullptr);
+        Tfrm_limitation dialog(nullptr, settings());
         dialog.show();
         QStringList typed = {"9", "9", "9", "9"};
         typed[static_cast<qsizetype>(empty)].clear();
@@ -251,7 +248,7 @@ TEST_F(LimitationDialog, EveryOtherWayOfClosingStoresNothing)
     };
     for (const auto& [way, close] : ways) {
         SCOPED_TRACE(way);
-        Tfrm_limitation dialog(nullptr);
+        Tfrm_limitation dialog(nullptr, settings());
         dialog.show();
         type_periods(dialog, {"9", "", "x", "9"});
         close(dialog);
@@ -266,7 +263,7 @@ TEST_F(LimitationDialog, AFailedStoreKeepsTheInputAndTheNextSaveHandsOverWhatItS
 {
     const QString file = blocked_store();
     use_store(file);
-    Tfrm_limitation dialog(nullptr);
+    Tfrm_limitation dialog(nullptr, settings());
     dialog.show();
     EXPECT_EQ(edit_texts(dialog), QStringList({"0", "0", "0", "0"}));
     type_periods(dialog, {"3", "6", "5", "10"});
@@ -302,7 +299,7 @@ TEST_F(LimitationDialog, AReadErrorIsShownAndTheDialogOpensEmptyAndStoresAllTheS
     out.close();
     use_store(file);
 
-    Tfrm_limitation dialog(nullptr);
+    Tfrm_limitation dialog(nullptr, settings());
     const auto shown = prompts_->take_shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "error");
@@ -326,7 +323,7 @@ class SettingsMenu : public SettingsStoreTest {
 protected:
     std::unique_ptr<Tfrm_tax_rates> window;
 
-    void open_window() { window = std::make_unique<Tfrm_tax_rates>(facts()); }
+    void open_window() { window = std::make_unique<Tfrm_tax_rates>(settings(), facts()); }
 
     void TearDown() override
     {

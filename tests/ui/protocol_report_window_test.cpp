@@ -21,9 +21,9 @@ protected:
     void SetUp() override
     {
         ui_test::SetUp();
-        register_controller().save_member_limitation(2, 5);
-        register_controller().save_company_limitation(2, 5);
-        window = std::make_unique<Tfrm_tax_rates>(facts());
+        settings().save_member_limitation(2, 5);
+        settings().save_company_limitation(2, 5);
+        window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
     }
 
     void TearDown() override

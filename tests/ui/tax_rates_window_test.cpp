@@ -43,7 +43,7 @@ class WindowStart : public ui_test {};
 
 TEST_F(WindowStart, RunsEveryStepAndOpensReady)
 {
-    Tfrm_tax_rates window(facts());
+    Tfrm_tax_rates window(settings(), facts());
     EXPECT_TRUE(prompts_->shown.empty());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(window.windowTitle(), title + " ");
@@ -59,7 +59,7 @@ TEST_F(WindowStart, CreatesNoFoldersWithoutADocumentsFolder)
 {
     auto without = facts();
     without.documents_folder = documents_folder_.filePath("missing");
-    Tfrm_tax_rates window(without);
+    Tfrm_tax_rates window(settings(), without);
     EXPECT_FALSE(QDir(without.documents_folder).exists());
     EXPECT_TRUE(prompts_->shown.empty());
 }
@@ -70,16 +70,13 @@ TEST_F(WindowStart, AFailingStepIsShownAndTheLaterStepsAreSkipped)
         const char* breakage;
         QString message_part;
     } cases[] = {
-        {"no settings store", ""},
         {"a number stored where a period's text belongs", "MemberLargeSize"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.breakage);
         QDir(documents_folder_.path()).removeRecursively();
         QDir().mkpath(documents_folder_.path());
-        if (c.message_part.isEmpty()) {
-            set_register_controller(nullptr);
-        } else {
+        {
             const QString file = settings_folder_.filePath("wrong-type.reg");
             QFile store(file);
             ASSERT_TRUE(store.open(QIODevice::WriteOnly));
@@ -87,9 +84,9 @@ TEST_F(WindowStart, AFailingStepIsShownAndTheLaterStepsAreSkipped)
                         "[HKEY_CURRENT_USER\\Software\\Korvalen\\Limitation]\n"
                         "\"MemberLargeSize\"=dword:00000003\n");
             store.close();
-            set_register_controller(make_file_register_controller(file, "/opt/velmaris/velmaris"));
+            settings_ = make_file_register_controller(file, "/opt/velmaris/velmaris");
         }
-        Tfrm_tax_rates window(facts());
+        Tfrm_tax_rates window(settings(), facts());
 
         const auto shown = prompts_->take_shown();
         ASSERT_EQ(shown.size(), 1u);
@@ -116,7 +113,7 @@ TEST_F(WindowStart, AFailingStepIsShownAndTheLaterStepsAreSkipped)
 
 TEST_F(WindowStart, ThresholdsFollowTheCategoryInRussianRegionalSettings)
 {
-    Tfrm_tax_rates window(facts());
+    Tfrm_tax_rates window(settings(), facts());
     auto& selector = child<QComboBox>(window, "cbxTypeSelect");
     EXPECT_EQ(selector.count(), 2);
     EXPECT_EQ(thresholds(window),
@@ -150,7 +147,7 @@ TEST(WindowCaption, NamesTheFileWithoutFolderAndLastExtension)
 
 TEST_F(WindowStart, MenuHoldsEveryCommand)
 {
-    Tfrm_tax_rates window(facts());
+    Tfrm_tax_rates window(settings(), facts());
     QStringList entries;
     const auto walk = [&entries](const QMenu& menu, const QString& path, const auto& self) -> void {
         for (QAction* action : menu.actions()) {
@@ -187,7 +184,7 @@ TEST_F(WindowStart, MenuHoldsEveryCommand)
 
 TEST_F(WindowStart, AboutBoxAndClose)
 {
-    Tfrm_tax_rates window(facts());
+    Tfrm_tax_rates window(settings(), facts());
     window.show();
     child<QAction>(window, "N15").trigger();
     const auto shown = prompts_->take_shown();

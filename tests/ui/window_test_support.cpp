@@ -102,8 +102,8 @@ void ui_test::SetUp()
     auto scripted = std::make_unique<scripted_prompts>();
     prompts_ = scripted.get();
     set_prompts(std::move(scripted));
-    set_register_controller(
-        make_file_register_controller(settings_folder_.filePath(QStringLiteral("settings")), "/opt/velmaris/velmaris"));
+    settings_ =
+        make_file_register_controller(settings_folder_.filePath(QStringLiteral("settings")), "/opt/velmaris/velmaris");
 }
 
 void ui_test::TearDown()
@@ -111,14 +111,13 @@ void ui_test::TearDown()
     EXPECT_TRUE(prompts_->confirm_answers.empty()) << "unused answers to questions";
     EXPECT_TRUE(prompts_->dialog_scripts.empty()) << "dialogs that were not shown";
     EXPECT_TRUE(prompts_->file_answers.empty()) << "file dialogs that were not shown";
-    set_register_controller(nullptr);
     set_prompts(nullptr);
     prompts_ = nullptr;
 }
 
-system_facts ui_test::facts() const
+platform_facts ui_test::facts() const
 {
-    system_facts facts;
+    platform_facts facts;
     facts.locale = QLocale(QLocale::Russian, QLocale::Russia);
     facts.current_year = 2026;
     facts.documents_folder = documents_folder_.path();

@@ -3,7 +3,8 @@
 // widgets by object name.
 #pragma once
 
-#include "ui/system_facts.h"
+#include "app/platform_facts.h"
+#include "settings/register_ctrlr.h"
 #include "ui/user_prompts.h"
 
 #include <QDialog>
@@ -73,10 +74,13 @@ protected:
     scripted_prompts* prompts_ = nullptr;
     QTemporaryDir settings_folder_;
     QTemporaryDir documents_folder_;
+    std::unique_ptr<register_controller_class> settings_;
 
     void SetUp() override;
     void TearDown() override;
 
     // Russian regional settings, the year 2026, a fresh documents folder.
-    system_facts facts() const;
+    platform_facts facts() const;
+    // The settings store of the test, in a temporary folder.
+    register_controller_class& settings() const { return *settings_; }
 };

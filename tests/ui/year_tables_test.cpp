@@ -42,7 +42,7 @@ protected:
     void SetUp() override
     {
         ui_test::SetUp();
-        window = std::make_unique<Tfrm_tax_rates>(facts());
+        window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
         window->show();
         view = &child<QTableView>(*window, GetParam().view);
         source = qobject_cast<subject_datasource_class*>(view->model());

@@ -1,11 +1,13 @@
-// What the window needs to know about the machine it runs on. Read once at
+// What the program needs to know about the machine it runs on. Read once at
 // start-up and handed down, so that tests can fix every value.
 #pragma once
+
+#include "core/tax_rates_impl.h"
 
 #include <QLocale>
 #include <QString>
 
-struct system_facts {
+struct platform_facts {
     // Regional settings: the decimal separator of every number the user sees
     // or types, and the digit grouping of the table totals.
     QLocale locale;
@@ -15,6 +17,8 @@ struct system_facts {
     QString documents_folder;
 
     QString decimal_separator() const { return locale.decimalPoint(); }
+    // What the assessment needs of these facts.
+    assessment_environment assessment() const { return {decimal_separator().toStdString(), current_year}; }
 
-    static system_facts from_system();
+    static platform_facts from_system();
 };

@@ -1,6 +1,8 @@
-// Year items, lists and limitation sets made from literals, for the tests.
+// Year items, lists, cases and limitation sets made from literals, for the tests.
 #pragma once
 
+#include "app/kvl_document.h"
+#include "app/tax_case.h"
 #include "core/tax_rates_impl.h"
 
 #include <cstdint>
@@ -28,8 +30,24 @@ inline std::shared_ptr<year_list_item_interface> list_of(const year_sums& entrie
 inline std::shared_ptr<limitation_faces_interface> periods(std::int32_t member_large, std::int32_t member_very_large,
                                                            std::int32_t company_large, std::int32_t company_very_large)
 {
-    auto set = std::make_shared<limitation_faces_class>();
-    set->add_definition(std::make_shared<limitation_defenition_class>(face_member, member_large, member_very_large));
-    set->add_definition(std::make_shared<limitation_defenition_class>(face_company, company_large, company_very_large));
-    return set;
+    return make_limitation_faces({member_large, member_very_large, company_large, company_very_large});
+}
+
+inline tax_case case_of(int category, const year_sums& debts, const year_sums& liabilities, const QString& name = {})
+{
+    return {category, name, list_of(debts), list_of(liabilities)};
+}
+
+inline std::shared_ptr<year_list_item_interface> list_holding(const TItemsYear& items)
+{
+    auto list = std::make_shared<year_list_item_class>();
+    list->add_items(items);
+    return list;
+}
+
+// A document to write.
+inline kvl_document document_of(int category, const QString& name, const TItemsYear& debts,
+                                const TItemsYear& liabilities)
+{
+    return {{category, name, list_holding(debts), list_holding(liabilities)}};
 }
