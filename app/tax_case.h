@@ -18,4 +18,6 @@ struct tax_case {
     std::shared_ptr<year_list_item_interface> debts = std::make_shared<year_list_item_class>();
     // The taxes that had to be paid.
     std::shared_ptr<year_list_item_interface> liabilities = std::make_shared<year_list_item_class>();
+    // The edition of the law the case is assessed under (see core/editions.h).
+    int edition = default_edition_id;
 };

@@ -2,6 +2,7 @@
 // std::make_shared<...> and hold them through their interfaces.
 #pragma once
 
+#include "core/editions.h"
 #include "core/tax_rates_ntrf.h"
 
 #include <optional>
@@ -50,24 +51,30 @@ private:
     void rotate_last_into_place();
 };
 
-class face_definition_member_class final : public face_definition_interface {
+// The thresholds of a category under one edition of the law.
+class face_definition_class : public face_definition_interface {
 public:
-    double get_large_size_sum() const override { return 600000; }
-    double get_large_size_percent() const override { return 10; }
-    double get_large_size_percent_sum() const override { return 1800000; }
-    double get_very_large_size_sum() const override { return 3000000; }
-    double get_very_large_size_percent() const override { return 20; }
-    double get_very_large_size_percent_sum() const override { return 9000000; }
+    explicit constexpr face_definition_class(const edition_thresholds& thresholds) : thresholds_(thresholds) {}
+    double get_large_size_sum() const override { return thresholds_.large_size_sum; }
+    double get_large_size_percent() const override { return thresholds_.large_size_percent; }
+    double get_large_size_percent_sum() const override { return thresholds_.large_size_percent_sum; }
+    double get_very_large_size_sum() const override { return thresholds_.very_large_size_sum; }
+    double get_very_large_size_percent() const override { return thresholds_.very_large_size_percent; }
+    double get_very_large_size_percent_sum() const override { return thresholds_.very_large_size_percent_sum; }
+
+private:
+    edition_thresholds thresholds_;
 };
 
-class face_definition_company_class final : public face_definition_interface {
+// The two categories under the default edition.
+class face_definition_member_class final : public face_definition_class {
 public:
-    double get_large_size_sum() const override { return 2000000; }
-    double get_large_size_percent() const override { return 10; }
-    double get_large_size_percent_sum() const override { return 6000000; }
-    double get_very_large_size_sum() const override { return 10000000; }
-    double get_very_large_size_percent() const override { return 20; }
-    double get_very_large_size_percent_sum() const override { return 30000000; }
+    face_definition_member_class() : face_definition_class(member_thresholds_2010) {}
+};
+
+class face_definition_company_class final : public face_definition_class {
+public:
+    face_definition_company_class() : face_definition_class(company_thresholds_2010) {}
 };
 
 // The thresholds of a category, or null for a category without them.

@@ -1,0 +1,44 @@
+// The editions of the notes to articles 198 and 199 of the Criminal Code:
+// since when each was in force, the law that worded it, and the thresholds
+// of both categories under it. The 2010 edition is the program's default;
+// a case names another one explicitly.
+#pragma once
+
+#include "core/tax_rates_ntrf.h"
+
+#include <span>
+#include <string_view>
+
+// The six thresholds of a category, in the order of face_definition_interface.
+struct edition_thresholds {
+    double large_size_sum;
+    double large_size_percent;
+    double large_size_percent_sum;
+    double very_large_size_sum;
+    double very_large_size_percent;
+    double very_large_size_percent_sum;
+};
+
+inline constexpr edition_thresholds member_thresholds_2010{600000, 10, 1800000, 3000000, 20, 9000000};
+inline constexpr edition_thresholds company_thresholds_2010{2000000, 10, 6000000, 10000000, 20, 30000000};
+
+struct law_edition {
+    int id;                       // the year it came into force: 2010, 2016, ...
+    std::string_view in_force;    // "DD.MM.YYYY"
+    std::string_view law_date;    // the date of the federal law, "DD.MM.YYYY"
+    std::string_view law_number;  // "383-ФЗ"
+    // Whether the share of the unpaid sum counts. Without it a sum is large
+    // above the large size sum and especially large above the very large
+    // size sum; the percent fields are then unused.
+    bool share_test;
+    edition_thresholds member;
+    edition_thresholds company;
+};
+
+inline constexpr int default_edition_id = 2010;
+
+// Every edition, oldest first.
+std::span<const law_edition> law_editions();
+
+// The edition with that id, or null.
+const law_edition* find_edition(int id);
