@@ -55,6 +55,8 @@ Tfrm_tax_rates::Tfrm_tax_rates(register_controller_class& settings, const platfo
     ppMenu->setObjectName(QStringLiteral("ppMenu"));
     ppMenu->addAction(ui->aDelFaceItem);
     SetUpProtocolBox();
+    // The tables exist whatever happens at start-up.
+    CreateDataSources();
     ConnectCommands();
     FormCreate();
 }
@@ -84,19 +86,6 @@ void Tfrm_tax_rates::ConnectCommands()
     ConnectCommand(ui->aDelFaceItem, &QAction::triggered, [this] { aDelFaceItemExecute(); });
     ConnectCommand(ui->cbxTypeSelect, &QComboBox::currentIndexChanged, [this] { ShowThresholds(); });
 
-    ConnectCommand(ui->bInsLiab, &QPushButton::clicked, [this] { InsertItem(liabilities_table); });
-    ConnectCommand(ui->bInsDebt, &QPushButton::clicked, [this] { InsertItem(debts_table); });
-    ConnectCommand(ui->bUpdLiab, &QPushButton::clicked, [this] { UpdateItem(liabilities_table); });
-    ConnectCommand(ui->bUpdDebt, &QPushButton::clicked, [this] { UpdateItem(debts_table); });
-    ConnectCommand(ui->bDelLiab, &QPushButton::clicked, [this] { DeleteItem(liabilities_table); });
-    ConnectCommand(ui->bDelDebt, &QPushButton::clicked, [this] { DeleteItem(debts_table); });
-    ConnectCommand(ui->cxtvLiabilities, &QAbstractItemView::doubleClicked, [this] { UpdateItem(liabilities_table); });
-    ConnectCommand(ui->cxtvDebts, &QAbstractItemView::doubleClicked, [this] { UpdateItem(debts_table); });
-    connect(ui->cxtvLiabilities, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& position) { run_command([&] { ShowPopupMenu(liabilities_table, position); }); });
-    connect(ui->cxtvDebts, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& position) { run_command([&] { ShowPopupMenu(debts_table, position); }); });
-
     ConnectCommand(ui->bAnalysis, &QPushButton::clicked, [this] { StartAnalysis(); });
 }
 
@@ -107,7 +96,6 @@ void Tfrm_tax_rates::FormCreate()
     run_command([this] {
         const hourglass busy;
         PrepareDocumentsFolder();
-        CreateDataSources();
         LoadLimitations();
         ShowThresholds();
         UpdateCaption();

@@ -26,8 +26,7 @@ class Tfrm_tax_rates;
 }
 
 class QMenu;
-class QTableView;
-class subject_datasource_class;
+class year_table_panel;
 
 // The window caption for a document file: its name without folder and last
 // extension; without a file the caption ends in a blank.
@@ -46,21 +45,16 @@ public:
     ~Tfrm_tax_rates() override;
 
 private:
-    // Picks a table: 0 the debts table, 1 the liabilities table.
-    enum year_table : int { debts_table = 0, liabilities_table = 1 };
-
     std::unique_ptr<Ui::Tfrm_tax_rates> ui;
     QMenu* ppMenu = nullptr;
     // The table whose grid the popup menu was last opened on.
-    year_table FPopupTable = debts_table;
+    year_table_panel* FPopupPanel = nullptr;
     register_controller_class& FRegisterController;
     platform_facts FFacts;
     QString FCommandLineFile;
 
     std::shared_ptr<limitation_faces_interface> FLimitations;
     QString FDocumentsFolder;
-    subject_datasource_class* FDebtsSource = nullptr;
-    subject_datasource_class* FLiabilitiesSource = nullptr;
     QString FFileName;
     // Where the file dialog starts and the name it shows; both carry over
     // from one use to the next.
@@ -106,25 +100,11 @@ private:
     void aRegisterAssignedExecute();
     void aUnRegisterAssignedExecute();
 
-    // The year tables (tax_rates_tables.cpp).
+    // The year tables (tax_rates_tables.cpp): two panels, "Неуплаченные
+    // налоги" (gbDebts) and the taxes that had to be paid (gbLiab).
     void CreateDataSources();
-    void SetUpGrid(year_table table);
-    subject_datasource_class* SourceOf(year_table table) const;
-    QTableView* ViewOf(year_table table) const;
-    int SelectedRow(year_table table) const;
-    void InsertItem(year_table table);
-    void UpdateItem(year_table table);
-    void EditItem(year_table table, const std::shared_ptr<year_item_interface>& item);
-    void DeleteItem(year_table table);
-    void ShowPopupMenu(year_table table, const QPoint& position);
+    void ShowPopupMenu(year_table_panel* panel, const QPoint& position);
     void aDelFaceItemExecute();
-    void cxcTaxYearPropertiesValidate(int row, const QString& text);
-    void cxcTaxSumPropertiesValidate(int row, const QString& text);
-    void tvcTaxYearPropertiesValidate(int row, const QString& text);
-    void tvcTaxSumPropertiesValidate(int row, const QString& text);
-    std::shared_ptr<year_item_interface> ItemOfRow(year_table table, int row) const;
-    void StoreCellYear(year_table table, int row, const QString& text);
-    void StoreCellSum(year_table table, int row, const QString& text);
 
     // The analysis run (tax_rates_analysis.cpp).
     void StartAnalysis();

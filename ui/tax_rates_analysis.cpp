@@ -8,7 +8,6 @@
 #include "core/tax_rates_impl.h"
 #include "ui/form_fonts.h"
 #include "ui/protocol_writer.h"
-#include "ui/subject_datasource.h"
 #include "ui/user_prompts.h"
 #include "ui/window_texts.h"
 

@@ -9,6 +9,7 @@
 #include "ui/hourglass.h"
 #include "ui/subject_datasource.h"
 #include "ui/user_prompts.h"
+#include "ui/year_table_panel.h"
 
 #include <QFileInfo>
 #include <QTextDocument>
@@ -66,22 +67,22 @@ void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
         ui->cbxTypeSelect->setCurrentIndex(face_of_index(content.category) ? content.category : -1);
     if (document.has_name)
         ui->eTypeName->setText(content.name);
-    FDebtsSource->set_year_list(content.debts);
-    FLiabilitiesSource->set_year_list(content.liabilities);
+    ui->gbDebts->source().set_year_list(content.debts);
+    ui->gbLiab->source().set_year_list(content.liabilities);
     FFileName = file_name;
     UpdateCaption();
 }
 
 tax_case Tfrm_tax_rates::CurrentCase() const
 {
-    return {ui->cbxTypeSelect->currentIndex(), ui->eTypeName->text(), FDebtsSource->get_year_list(),
-            FLiabilitiesSource->get_year_list()};
+    return {ui->cbxTypeSelect->currentIndex(), ui->eTypeName->text(), ui->gbDebts->source().get_year_list(),
+            ui->gbLiab->source().get_year_list()};
 }
 
 void Tfrm_tax_rates::ClearTables()
 {
-    FDebtsSource->clear_items();
-    FLiabilitiesSource->clear_items();
+    ui->gbDebts->source().clear_items();
+    ui->gbLiab->source().clear_items();
 }
 
 void Tfrm_tax_rates::SaveDocument()

@@ -7,7 +7,6 @@
 #include "app/protocol_report.h"
 #include "core/tax_rates_impl.h"
 #include "ui/protocol_print.h"
-#include "ui/subject_datasource.h"
 #include "ui/user_prompts.h"
 #include "ui/window_texts.h"
 

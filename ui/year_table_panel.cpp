@@ -1,0 +1,132 @@
+#include "ui/year_table_panel.h"
+
+#include "ui_year_table_panel.h"
+
+#include "core/number_format.h"
+#include "ui/edit_year_item_frm.h"
+#include "ui/subject_datasource.h"
+#include "ui/user_prompts.h"
+#include "ui/velmaris_application.h"
+#include "ui/year_cell_delegate.h"
+
+#include <QHeaderView>
+
+year_table_panel::year_table_panel(QWidget* parent) : QGroupBox(parent), ui(std::make_unique<Ui::year_table_panel>())
+{
+    ui->setupUi(this);
+}
+
+year_table_panel::~year_table_panel() = default;
+
+QTableView& year_table_panel::view() const { return *ui->view; }
+
+void year_table_panel::set_up(const widget_names& names, const platform_facts& facts)
+{
+    FFacts = facts;
+    ui->bInsert->setObjectName(QString::fromLatin1(names.insert));
+    ui->bUpdate->setObjectName(QString::fromLatin1(names.update));
+    ui->bDelete->setObjectName(QString::fromLatin1(names.remove));
+    ui->view->setObjectName(QString::fromLatin1(names.view));
+    ui->footer->setObjectName(QString::fromLatin1(names.view) + QStringLiteral("Footer"));
+
+    FSource = new subject_datasource_class(facts.locale, this);
+    auto* view = ui->view;
+    view->setModel(FSource);
+    view->setItemDelegate(new year_cell_delegate(
+        [this](const QModelIndex& index, const QString& text) {
+            run_command([&] {
+                if (index.column() == subject_datasource_class::column_year)
+                    StoreCellYear(index.row(), text);
+                else
+                    StoreCellSum(index.row(), text);
+            });
+        },
+        view));
+    auto* header = view->horizontalHeader();
+    header->setSectionResizeMode(subject_datasource_class::column_id, QHeaderView::Interactive);
+    header->resizeSection(subject_datasource_class::column_id, 40);
+    header->setSectionResizeMode(subject_datasource_class::column_year, QHeaderView::Stretch);
+    header->setSectionResizeMode(subject_datasource_class::column_sum, QHeaderView::Stretch);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
+    ui->footer->setText(FSource->footer_text());
+    connect(FSource, &subject_datasource_class::footer_changed, ui->footer, &QLabel::setText);
+
+    connect(ui->bInsert, &QPushButton::clicked, this, [this] { run_command([this] { InsertItem(); }); });
+    connect(ui->bUpdate, &QPushButton::clicked, this, [this] { run_command([this] { UpdateItem(); }); });
+    connect(ui->bDelete, &QPushButton::clicked, this, [this] { run_command([this] { DeleteItem(); }); });
+    connect(view, &QAbstractItemView::doubleClicked, this, [this] { run_command([this] { UpdateItem(); }); });
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& position) { emit popup_requested(ui->view->viewport()->mapToGlobal(position)); });
+}
+
+int year_table_panel::SelectedRow() const
+{
+    const auto* selection = ui->view->selectionModel();
+    if (!selection)
+        return -1;
+    int first = -1;
+    for (const auto& index : selection->selectedRows())
+        if (first < 0 || index.row() < first)
+            first = index.row();
+    return first;
+}
+
+std::shared_ptr<year_item_interface> year_table_panel::ItemOfRow(int row) const
+{
+    if (row < 0)
+        return nullptr;
+    return FSource->get_year_list()->find_item(FSource->id_at(row));
+}
+
+void year_table_panel::InsertItem()
+{
+    Tfrm_edit_year_item dialog(window(), FFacts.decimal_separator());
+    if (prompts().exec_dialog(dialog) != QDialog::Accepted)
+        return;
+    FSource->append_item(dialog.GetItem());
+    FSource->notify_data_changed();
+}
+
+void year_table_panel::UpdateItem()
+{
+    const auto item = ItemOfRow(SelectedRow());
+    if (!item)
+        return;
+    Tfrm_edit_year_item dialog(window(), FFacts.decimal_separator(), item);
+    if (prompts().exec_dialog(dialog) != QDialog::Accepted)
+        return;
+    FSource->replace_item(dialog.GetItem());
+    FSource->notify_data_changed();
+}
+
+void year_table_panel::DeleteItem()
+{
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    if (!prompts().confirm(window(), QStringLiteral("Вы действительно хотите удалить?")))
+        return;
+    FSource->remove_item(FSource->id_at(row));
+    if (FSource->rowCount() > 0)
+        ui->view->setCurrentIndex(FSource->index(0, subject_datasource_class::column_id));
+}
+
+// Whatever is typed is accepted; text that does not convert becomes 0. The
+// row keeps its place until the next row is added.
+void year_table_panel::StoreCellYear(int row, const QString& text)
+{
+    const auto item = ItemOfRow(row);
+    if (!item)
+        return;
+    item->set_year(static_cast<std::uint16_t>(parse_int32(text.toStdString()).value_or(0)));
+    FSource->replace_item(item);
+}
+
+void year_table_panel::StoreCellSum(int row, const QString& text)
+{
+    const auto item = ItemOfRow(row);
+    if (!item)
+        return;
+    item->set_sum(parse_decimal(text.toStdString(), FFacts.decimal_separator().toStdString()).value_or(0));
+    FSource->replace_item(item);
+}

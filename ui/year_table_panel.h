@@ -1,0 +1,62 @@
+// One year table of the main window: the grid with its data source, the
+// footer total, the buttons "+", "/" and "X", the cell editors and the
+// popup menu request. The window builds it twice, for the taxes that had
+// to be paid and for "Неуплаченные налоги".
+#pragma once
+
+#include "app/platform_facts.h"
+#include "core/tax_rates_ntrf.h"
+
+#include <QGroupBox>
+
+#include <memory>
+
+namespace Ui {
+class year_table_panel;
+}
+
+class QTableView;
+class subject_datasource_class;
+
+class year_table_panel : public QGroupBox {
+    Q_OBJECT
+public:
+    // The object names of the panel's widgets, by which the program's
+    // design and the tests know them; the footer is named view + "Footer".
+    struct widget_names {
+        const char* insert;
+        const char* update;
+        const char* remove;
+        const char* view;
+    };
+
+    explicit year_table_panel(QWidget* parent = nullptr);
+    ~year_table_panel() override;
+
+    // Names the widgets and binds a fresh, empty data source.
+    void set_up(const widget_names& names, const platform_facts& facts);
+
+    subject_datasource_class& source() const { return *FSource; }
+    QTableView& view() const;
+
+    // Through the edit dialog: a new row, or the selected row changed.
+    void InsertItem();
+    void UpdateItem();
+    // The selected row, after the question.
+    void DeleteItem();
+    // A cell's text, converted as typed: text that does not convert is 0.
+    void StoreCellYear(int row, const QString& text);
+    void StoreCellSum(int row, const QString& text);
+
+signals:
+    // The grid asked for its popup menu at a global position.
+    void popup_requested(const QPoint& position);
+
+private:
+    std::unique_ptr<Ui::year_table_panel> ui;
+    subject_datasource_class* FSource = nullptr;
+    platform_facts FFacts;
+
+    int SelectedRow() const;
+    std::shared_ptr<year_item_interface> ItemOfRow(int row) const;
+};
