@@ -145,6 +145,7 @@ public:
     void notice(QWidget*, const QString&, const QString& text) override { fail(text); }
     void error(QWidget*, const QString& text) override { fail(text); }
     bool confirm(QWidget*, const QString&) override { return true; }
+    save_answer ask_save(QWidget*, const QString&) override { return save_answer::discard; }
     int exec_dialog(QDialog&) override { return 0; }
     void about(QWidget*, const QString&, const QString&) override {}
     QString open_file_name(QWidget*, const QString&, const file_dialog_setup&) override { return file; }

@@ -5,6 +5,8 @@
 #include "core/number_format.h"
 #include "core/tax_rates_impl.h"
 #include "ui/form_fonts.h"
+#include "ui/typed_numbers.h"
+#include "ui/user_prompts.h"
 #include "ui/window_texts.h"
 
 #include <QRegularExpressionValidator>
@@ -20,22 +22,26 @@ Tfrm_edit_year_item::Tfrm_edit_year_item(QWidget* owner, const QString& decimal_
     use_tahoma(*ui->cxLabel2, 10);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
-    // Only digits reach the year, only digits and either separator the sum;
-    // typing and pasting alike.
+    // Only digits reach the year; the sum takes digits, either separator, the
+    // blanks that group digits and a leading minus (a cell may hold a
+    // negative sum). Typing and pasting alike, whatever the text was before.
     ui->eTaxRateYear->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,4}")), this));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,5}")), this));
     ui->eTaxRateSum->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9,.]*")), this));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9,. \\x{00A0}\\x{202F}]*")), this));
     ShowModeCaption();
     ShowItem();
+    // Typing replaces the year at once.
+    ui->eTaxRateYear->setFocus();
+    ui->eTaxRateYear->selectAll();
 }
 
 Tfrm_edit_year_item::~Tfrm_edit_year_item() = default;
 
 void Tfrm_edit_year_item::done(int result)
 {
-    if (result == QDialog::Accepted)
-        StoreItem();
+    if (result == QDialog::Accepted && !StoreItem())
+        return;
     QDialog::done(result);
 }
 
@@ -50,18 +56,26 @@ void Tfrm_edit_year_item::ShowItem()
     if (!FItem)
         return;
     ui->eTaxRateYear->setText(QString::fromStdString(format_int(FItem->get_year())));
-    ui->eTaxRateSum->setText(QString::fromStdString(format_fixed2(FItem->get_sum(), FDecimalSeparator.toStdString())));
+    FShownSum = QString::fromStdString(format_fixed2(FItem->get_sum(), FDecimalSeparator.toStdString()));
+    ui->eTaxRateSum->setText(FShownSum);
 }
 
-void Tfrm_edit_year_item::StoreItem()
+bool Tfrm_edit_year_item::StoreItem()
 {
-    const auto year = static_cast<std::uint16_t>(parse_int32(ui->eTaxRateYear->text().toStdString()).value_or(-1));
-    const double sum =
-        parse_decimal(ui->eTaxRateSum->text().toStdString(), FDecimalSeparator.toStdString()).value_or(-1);
-    if (FItem) {
-        FItem->set_year(year);
-        FItem->set_sum(sum);
-    } else {
-        FItem = std::make_shared<year_item_class>(year, sum);
+    const auto year = typed_year(ui->eTaxRateYear->text());
+    const auto sum = typed_sum(ui->eTaxRateSum->text(), FDecimalSeparator);
+    if (!year || !sum) {
+        prompts().notice(this, attention_caption, !year ? year_refusal : sum_refusal);
+        (!year ? ui->eTaxRateYear : ui->eTaxRateSum)->setFocus();
+        return false;
     }
+    if (!FItem) {
+        FItem = std::make_shared<year_item_class>(*year, *sum);
+        return true;
+    }
+    FItem->set_year(*year);
+    // The sum shows two decimals: left as shown, the item keeps its own.
+    if (ui->eTaxRateSum->text() != FShownSum)
+        FItem->set_sum(*sum);
+    return true;
 }

@@ -30,8 +30,11 @@ private:
     std::unique_ptr<Ui::Tfrm_edit_year_item> ui;
     std::shared_ptr<year_item_interface> FItem;
     QString FDecimalSeparator;
+    // The sum as shown in update mode.
+    QString FShownSum;
 
     void ShowModeCaption();
     void ShowItem();
-    void StoreItem();
+    // False, with the reason shown, when a field holds no number.
+    bool StoreItem();
 };

@@ -71,6 +71,7 @@ void subject_datasource_class::refresh_total()
         total += item->get_sum();
     total_ = total;
     emit footer_changed(footer_text());
+    emit contents_changed();
 }
 
 QString subject_datasource_class::footer_text() const { return footer_total_text(total_, locale_); }

@@ -53,6 +53,8 @@ public:
 
 signals:
     void footer_changed(const QString& text);
+    // Rows were added, changed or removed.
+    void contents_changed();
 
 private:
     std::shared_ptr<year_list_item_interface> list_;

@@ -10,7 +10,9 @@
 #include "ui/user_prompts.h"
 #include "ui/velmaris_application.h"
 #include "ui/window_texts.h"
+#include "ui/year_table_panel.h"
 
+#include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -84,7 +86,13 @@ void Tfrm_tax_rates::ConnectCommands()
     ConnectCommand(ui->aUnRegisterAssigned, &QAction::triggered, [this] { aUnRegisterAssignedExecute(); });
     ConnectCommand(ui->N15, &QAction::triggered, [this] { N15Click(); });
     ConnectCommand(ui->aDelFaceItem, &QAction::triggered, [this] { aDelFaceItemExecute(); });
-    ConnectCommand(ui->cbxTypeSelect, &QComboBox::currentIndexChanged, [this] { ShowThresholds(); });
+    ConnectCommand(ui->cbxTypeSelect, &QComboBox::currentIndexChanged, [this] {
+        ShowThresholds();
+        SetModified(true);
+    });
+    ConnectCommand(ui->eTypeName, &QLineEdit::textChanged, [this] { SetModified(true); });
+    for (auto* panel : {ui->gbDebts, ui->gbLiab})
+        ConnectCommand(panel, &year_table_panel::changed, [this] { SetModified(true); });
 
     ConnectCommand(ui->bAnalysis, &QPushButton::clicked, [this] { StartAnalysis(); });
 }
@@ -147,7 +155,53 @@ void Tfrm_tax_rates::ShowThresholds()
     ui->lVery_large_size_percent_sum->setText(roubles(definition->get_very_large_size_percent_sum()));
 }
 
-void Tfrm_tax_rates::UpdateCaption() { setWindowTitle(window_caption(FFileName)); }
+void Tfrm_tax_rates::UpdateCaption()
+{
+    FCaptionName = FFileName;
+    ShowCaption();
+}
+
+void Tfrm_tax_rates::ShowCaption()
+{
+    setWindowTitle(window_caption(FCaptionName) + (FModified ? QStringLiteral("*") : QString()));
+}
+
+void Tfrm_tax_rates::SetModified(bool modified)
+{
+    if (FModified == modified)
+        return;
+    FModified = modified;
+    ShowCaption();
+}
+
+bool Tfrm_tax_rates::CommitEdits() { return ui->gbDebts->CommitEdit() && ui->gbLiab->CommitEdit(); }
+
+bool Tfrm_tax_rates::MaybeSave()
+{
+    if (!CommitEdits())
+        return false;
+    if (!FModified)
+        return true;
+    switch (prompts().ask_save(this, QStringLiteral("Сохранить изменения в документе?"))) {
+    case save_answer::save:
+        return SaveDocument();
+    case save_answer::discard:
+        return true;
+    case save_answer::cancel:
+        break;
+    }
+    return false;
+}
+
+void Tfrm_tax_rates::closeEvent(QCloseEvent* event)
+{
+    bool may_close = false;
+    run_command([&] { may_close = MaybeSave(); });
+    if (may_close)
+        event->accept();
+    else
+        event->ignore();
+}
 
 void Tfrm_tax_rates::N15Click()
 {

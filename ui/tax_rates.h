@@ -44,6 +44,11 @@ public:
                    const QString& command_line_file = {}, QWidget* parent = nullptr);
     ~Tfrm_tax_rates() override;
 
+protected:
+    // Asks to save a modified document first; the window stays when the
+    // user cancels or the save fails.
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     std::unique_ptr<Ui::Tfrm_tax_rates> ui;
     QMenu* ppMenu = nullptr;
@@ -56,6 +61,10 @@ private:
     std::shared_ptr<limitation_faces_interface> FLimitations;
     QString FDocumentsFolder;
     QString FFileName;
+    // The name the caption shows: the file's, or "Новый документ" after New.
+    QString FCaptionName;
+    // Whether the document changed since it was begun, opened or saved.
+    bool FModified = false;
     // Where the file dialog starts and the name it shows; both carry over
     // from one use to the next.
     QString FDialogFolder;
@@ -74,6 +83,17 @@ private:
     std::shared_ptr<face_definition_interface> CreateFaceDefinition() const;
     void ShowThresholds();
     void UpdateCaption();
+    // The caption of FCaptionName, with a trailing "*" while modified.
+    void ShowCaption();
+    void SetModified(bool modified);
+    // Before the document is replaced: true when the user goes on, after
+    // saving if asked to.
+    bool MaybeSave();
+    // Stores the text of an open cell editor of either table; false when it
+    // was refused (the editor stays open with the reason shown).
+    bool CommitEdits();
+    // Empties the protocol box and forgets the last report.
+    void ClearProtocol();
     void N15Click();
 
     // The case as the window shows it; the tables are shared, not copied.
@@ -89,8 +109,9 @@ private:
     // With `ask` the user picks the file first; otherwise `file_name` is read.
     void LoadDocument(bool ask, QString file_name = {});
     void ClearTables();
-    void SaveDocument();
-    void SaveDocumentAs();
+    // Both give false when the user cancelled the file dialog.
+    bool SaveDocument();
+    bool SaveDocumentAs();
     void WriteDocument();
     QString ChooseFile(bool saving);
 

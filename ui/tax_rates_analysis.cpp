@@ -27,6 +27,8 @@ void Tfrm_tax_rates::SetUpProtocolBox()
 
 void Tfrm_tax_rates::StartAnalysis()
 {
+    if (!CommitEdits())
+        return;
     const tax_case subject = CurrentCase();
     const auto outcome = run_analysis(subject, FLimitations, FFacts.assessment());
     if (!outcome.refusal.empty()) {

@@ -22,13 +22,29 @@ const QString new_document_name = QStringLiteral("Новый документ");
 
 } // namespace
 
-void Tfrm_tax_rates::aCreateNewItemsExecute() { NewDocument(); }
+void Tfrm_tax_rates::aCreateNewItemsExecute()
+{
+    if (MaybeSave())
+        NewDocument();
+}
 
-void Tfrm_tax_rates::aLoadFromXMLExecute() { LoadDocument(true); }
+void Tfrm_tax_rates::aLoadFromXMLExecute()
+{
+    if (MaybeSave())
+        LoadDocument(true);
+}
 
-void Tfrm_tax_rates::aSaveToXMLExecute() { SaveDocument(); }
+void Tfrm_tax_rates::aSaveToXMLExecute()
+{
+    if (CommitEdits())
+        SaveDocument();
+}
 
-void Tfrm_tax_rates::aSaveFileAsExecute() { SaveDocumentAs(); }
+void Tfrm_tax_rates::aSaveFileAsExecute()
+{
+    if (CommitEdits())
+        SaveDocumentAs();
+}
 
 void Tfrm_tax_rates::OpenCommandLineFile()
 {
@@ -39,14 +55,22 @@ void Tfrm_tax_rates::OpenCommandLineFile()
 void Tfrm_tax_rates::NewDocument()
 {
     ClearTables();
+    ClearProtocol();
+    // The caption names the new document, yet it has no file: the next Save asks for one.
+    FFileName.clear();
+    FCaptionName = new_document_name;
+    FModified = false;
+    ShowCaption();
+}
+
+void Tfrm_tax_rates::ClearProtocol()
+{
     auto* protocol = ui->rProtocol->document();
     // Cleared for good: the old protocol is not kept for undo.
     protocol->setUndoRedoEnabled(false);
     ui->rProtocol->clear();
     protocol->setUndoRedoEnabled(true);
-    // The caption names the new document, yet it has no file: the next Save asks for one.
-    setWindowTitle(window_caption(new_document_name));
-    FFileName.clear();
+    FLastReport.reset();
 }
 
 void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
@@ -69,7 +93,9 @@ void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
         ui->eTypeName->setText(content.name);
     ui->gbDebts->source().set_year_list(content.debts);
     ui->gbLiab->source().set_year_list(content.liabilities);
+    ClearProtocol();
     FFileName = file_name;
+    FModified = false;
     UpdateCaption();
 }
 
@@ -85,33 +111,44 @@ void Tfrm_tax_rates::ClearTables()
     ui->gbLiab->source().clear_items();
 }
 
-void Tfrm_tax_rates::SaveDocument()
+bool Tfrm_tax_rates::SaveDocument()
 {
     if (FFileName.isEmpty())
-        SaveDocumentAs();
-    else
-        WriteDocument();
+        return SaveDocumentAs();
+    WriteDocument();
+    return true;
 }
 
-void Tfrm_tax_rates::SaveDocumentAs()
+bool Tfrm_tax_rates::SaveDocumentAs()
 {
     // Without a documents folder the dialog keeps the folder it had.
     if (!FDocumentsFolder.isEmpty())
         FDialogFolder = FDocumentsFolder;
-    FDialogFileName = ui->eTypeName->text() + QLatin1Char('.') + document_suffix;
+    // A name rather than a hidden ".kvl" when the name box is empty.
+    const QString name = ui->eTypeName->text().trimmed();
+    FDialogFileName = (name.isEmpty() ? QStringLiteral("Без имени") : name) + QLatin1Char('.') + document_suffix;
     const QString file_name = ChooseFile(true);
     if (file_name.isEmpty())
-        return;
-    // The new name holds even when the write below fails: the next Save tries it again.
-    FFileName = file_name;
+        return false;
+    // The window takes the new name only once the file is written: a failed
+    // save leaves the document where it was.
+    const QString previous = std::exchange(FFileName, file_name);
+    try {
+        WriteDocument();
+    } catch (...) {
+        FFileName = previous;
+        throw;
+    }
     UpdateCaption();
-    WriteDocument();
+    return true;
 }
 
 void Tfrm_tax_rates::WriteDocument()
 {
     const hourglass busy;
     write_kvl_document(FFileName, {CurrentCase()}, FFacts.decimal_separator());
+    FModified = false;
+    ShowCaption();
 }
 
 QString Tfrm_tax_rates::ChooseFile(bool saving)

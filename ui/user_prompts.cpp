@@ -27,6 +27,19 @@ public:
                                      QMessageBox::Yes) == QMessageBox::Yes;
     }
 
+    save_answer ask_save(QWidget* parent, const QString& text) override
+    {
+        switch (QMessageBox::question(parent, confirm_caption, text,
+                                      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes)) {
+        case QMessageBox::Yes:
+            return save_answer::save;
+        case QMessageBox::No:
+            return save_answer::discard;
+        default:
+            return save_answer::cancel;
+        }
+    }
+
     int exec_dialog(QDialog& dialog) override { return dialog.exec(); }
 
     void about(QWidget* parent, const QString& caption, const QString& text) override

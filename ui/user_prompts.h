@@ -18,6 +18,9 @@ struct file_dialog_setup {
     QString default_suffix; // added to a name chosen without an extension
 };
 
+// The answer to "save the changes?".
+enum class save_answer { save, discard, cancel };
+
 class user_prompts {
 public:
     virtual ~user_prompts() = default;
@@ -28,6 +31,8 @@ public:
     virtual void error(QWidget* parent, const QString& text) = 0;
     // A question with the buttons Yes and Cancel; true for Yes.
     virtual bool confirm(QWidget* parent, const QString& text) = 0;
+    // A question with the buttons Yes, No and Cancel.
+    virtual save_answer ask_save(QWidget* parent, const QString& text) = 0;
     // Shows a dialog modally and gives its result (QDialog::Accepted or Rejected).
     virtual int exec_dialog(QDialog& dialog) = 0;
     virtual void about(QWidget* parent, const QString& caption, const QString& text) = 0;

@@ -2,14 +2,15 @@
 
 #include "ui_year_table_panel.h"
 
-#include "core/number_format.h"
 #include "ui/edit_year_item_frm.h"
 #include "ui/subject_datasource.h"
+#include "ui/typed_numbers.h"
 #include "ui/user_prompts.h"
 #include "ui/velmaris_application.h"
 #include "ui/year_cell_delegate.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 
 year_table_panel::year_table_panel(QWidget* parent) : QGroupBox(parent), ui(std::make_unique<Ui::year_table_panel>())
 {
@@ -32,7 +33,8 @@ void year_table_panel::set_up(const widget_names& names, const platform_facts& f
     FSource = new subject_datasource_class(facts.locale, this);
     auto* view = ui->view;
     view->setModel(FSource);
-    view->setItemDelegate(new year_cell_delegate(
+    FDelegate = new year_cell_delegate(
+        [this](const QModelIndex& index, const QString& text) { return CellRefusal(index.column(), text); },
         [this](const QModelIndex& index, const QString& text) {
             run_command([&] {
                 if (index.column() == subject_datasource_class::column_year)
@@ -41,7 +43,13 @@ void year_table_panel::set_up(const widget_names& names, const platform_facts& f
                     StoreCellSum(index.row(), text);
             });
         },
-        view));
+        view);
+    view->setItemDelegate(FDelegate);
+    // Tab leaves the table; arrows move between cells. Typing starts a cell
+    // editor; Enter and F2 open the edit dialog, as a double click does.
+    view->setTabKeyNavigation(false);
+    view->setEditTriggers(QAbstractItemView::AnyKeyPressed);
+    view->installEventFilter(this);
     auto* header = view->horizontalHeader();
     header->setSectionResizeMode(subject_datasource_class::column_id, QHeaderView::Interactive);
     header->resizeSection(subject_datasource_class::column_id, 40);
@@ -50,6 +58,7 @@ void year_table_panel::set_up(const widget_names& names, const platform_facts& f
     view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 6);
     ui->footer->setText(FSource->footer_text());
     connect(FSource, &subject_datasource_class::footer_changed, ui->footer, &QLabel::setText);
+    connect(FSource, &subject_datasource_class::contents_changed, this, &year_table_panel::changed);
 
     connect(ui->bInsert, &QPushButton::clicked, this, [this] { run_command([this] { InsertItem(); }); });
     connect(ui->bUpdate, &QPushButton::clicked, this, [this] { run_command([this] { UpdateItem(); }); });
@@ -111,22 +120,62 @@ void year_table_panel::DeleteItem()
         ui->view->setCurrentIndex(FSource->index(0, subject_datasource_class::column_id));
 }
 
-// Whatever is typed is accepted; text that does not convert becomes 0. The
-// row keeps its place until the next row is added.
+QString year_table_panel::CellRefusal(int column, const QString& text) const
+{
+    if (column == subject_datasource_class::column_year)
+        return typed_year(text) ? QString() : year_refusal;
+    return typed_sum(text, FFacts.decimal_separator()) ? QString() : sum_refusal;
+}
+
+// The row keeps its place until the next row is added.
 void year_table_panel::StoreCellYear(int row, const QString& text)
 {
     const auto item = ItemOfRow(row);
-    if (!item)
+    const auto year = typed_year(text);
+    if (!item || !year)
         return;
-    item->set_year(static_cast<std::uint16_t>(parse_int32(text.toStdString()).value_or(0)));
+    item->set_year(*year);
     FSource->replace_item(item);
 }
 
 void year_table_panel::StoreCellSum(int row, const QString& text)
 {
     const auto item = ItemOfRow(row);
-    if (!item)
+    const auto sum = typed_sum(text, FFacts.decimal_separator());
+    if (!item || !sum)
         return;
-    item->set_sum(parse_decimal(text.toStdString(), FFacts.decimal_separator().toStdString()).value_or(0));
+    item->set_sum(*sum);
     FSource->replace_item(item);
+}
+
+bool year_table_panel::CommitEdit()
+{
+    // An open cell editor is the current cell's.
+    QWidget* editor = ui->view->indexWidget(ui->view->currentIndex());
+    return !editor || FDelegate->commit_editor(editor);
+}
+
+bool year_table_panel::eventFilter(QObject* object, QEvent* event)
+{
+    // Keys reach the view itself only while no cell editor is open.
+    if (object != ui->view || event->type() != QEvent::KeyPress)
+        return QGroupBox::eventFilter(object, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier)
+        return QGroupBox::eventFilter(object, event);
+    switch (key->key()) {
+    case Qt::Key_Insert:
+        run_command([this] { InsertItem(); });
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_F2:
+        run_command([this] { UpdateItem(); });
+        return true;
+    case Qt::Key_Delete:
+        run_command([this] { DeleteItem(); });
+        return true;
+    default:
+        return QGroupBox::eventFilter(object, event);
+    }
 }

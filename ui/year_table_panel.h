@@ -17,6 +17,7 @@ class year_table_panel;
 
 class QTableView;
 class subject_datasource_class;
+class year_cell_delegate;
 
 class year_table_panel : public QGroupBox {
     Q_OBJECT
@@ -44,17 +45,28 @@ public:
     void UpdateItem();
     // The selected row, after the question.
     void DeleteItem();
-    // A cell's text, converted as typed: text that does not convert is 0.
+    // A cell's text, checked by CellRefusal first.
     void StoreCellYear(int row, const QString& text);
     void StoreCellSum(int row, const QString& text);
+    // Why the text cannot go into a cell of that column; empty when it can.
+    QString CellRefusal(int column, const QString& text) const;
+    // Stores the text of an open cell editor; false, with the reason shown
+    // and the editor open, when it is refused.
+    bool CommitEdit();
 
 signals:
     // The grid asked for its popup menu at a global position.
     void popup_requested(const QPoint& position);
+    // A row was added, changed or removed, or the table was replaced.
+    void changed();
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
 
 private:
     std::unique_ptr<Ui::year_table_panel> ui;
     subject_datasource_class* FSource = nullptr;
+    year_cell_delegate* FDelegate = nullptr;
     platform_facts FFacts;
 
     int SelectedRow() const;

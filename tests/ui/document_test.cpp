@@ -4,6 +4,7 @@
 
 #include "app/kvl_document.h"
 #include "core/tax_rates_impl.h"
+#include "ui/subject_datasource.h"
 #include "window_test_support.h"
 #include "year_data.h"
 
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QTextEdit>
 
 #include <ostream>
@@ -303,7 +305,7 @@ TEST_F(DocumentCommands, SaveWritesTheWindowToItsFileWithoutADialog)
         const QString caption = window.windowTitle();
 
         EXPECT_TRUE(run(window, "aSaveToXML").empty());
-        EXPECT_EQ(window.windowTitle(), caption);
+        EXPECT_EQ(window.windowTitle() + "*", caption) << "saving clears the mark of a changed document";
         EXPECT_EQ(bytes_of(file), "<xml><definition_object><type>0</type><name>Иванов 😀</name>"
                                   "<debts><count_debt_items>2</count_debt_items><year>2008</year>"
                                   "<sum_taxrate>7</sum_taxrate><year>2010</year><sum_taxrate>5</sum_taxrate>"
@@ -331,13 +333,13 @@ TEST_F(DocumentCommands, SaveAsStartsInTheDocumentsFolderAndOpenGoesOnFromItsCho
     EXPECT_EQ(shown[0].file_dialog.folder, folder_);
     EXPECT_EQ(shown[0].file_dialog.file_name, "Отчет.2010.kvl");
 
-    // Save as starts in the documents folder again; an empty name gives ".kvl".
+    // Save as starts in the documents folder again; an empty name gives "Без имени.kvl".
     // Choosing an existing file replaces it without a question.
     child<QLineEdit>(window, "eTypeName").clear();
     shown = run(window, "aSaveFileAs", chosen);
     ASSERT_EQ(kinds_of(shown), QStringList{"save"});
     EXPECT_EQ(shown[0].file_dialog.folder, program_folder());
-    EXPECT_EQ(shown[0].file_dialog.file_name, ".kvl");
+    EXPECT_EQ(shown[0].file_dialog.file_name, "Без имени.kvl");
     EXPECT_FALSE(read_kvl_document(chosen, QStringLiteral(",")).has_name);
 }
 
@@ -355,10 +357,10 @@ TEST_F(DocumentCommands, AFailedSaveIsShownAndKeepsTheOldFile)
     EXPECT_TRUE(shown[0].text.startsWith("Не удалось сохранить документ «" + QDir::toNativeSeparators(previous) + "»"))
         << shown[0].text.toStdString();
     EXPECT_EQ(bytes_of(previous), before);
-    EXPECT_EQ(window.windowTitle(), title + " - Прежний");
+    EXPECT_EQ(window.windowTitle(), title + " - Прежний*") << "still changed, still the old file";
 
-    // A regular file where the folder should be: the new name holds all the
-    // same, and the next Save tries it again.
+    // A regular file where the folder should be: Save as fails and leaves the
+    // document's file and caption as they were, so Save writes the old file.
     child<QLineEdit>(window, "eTypeName").setText("Иванов");
     const QString not_a_folder = QDir(folder_).filePath("файл");
     {
@@ -366,16 +368,16 @@ TEST_F(DocumentCommands, AFailedSaveIsShownAndKeepsTheOldFile)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     const QString below = not_a_folder + "/Новый.kvl";
-    for (const char* action : {"aSaveFileAs", "aSaveToXML"}) {
-        SCOPED_TRACE(action);
-        shown = run(window, action, below);
-        ASSERT_FALSE(shown.empty());
-        EXPECT_EQ(shown.back().kind, "error");
-        EXPECT_TRUE(shown.back().text.startsWith("Не удалось сохранить документ «" + QDir::toNativeSeparators(below)))
-            << shown.back().text.toStdString();
-        EXPECT_EQ(window.windowTitle(), title + " - Новый");
-    }
+    shown = run(window, "aSaveFileAs", below);
+    ASSERT_EQ(kinds_of(shown), QStringList({"save", "error"}));
+    EXPECT_TRUE(shown.back().text.startsWith("Не удалось сохранить документ «" + QDir::toNativeSeparators(below)))
+        << shown.back().text.toStdString();
+    EXPECT_EQ(window.windowTitle(), title + " - Прежний*");
     EXPECT_EQ(bytes_of(previous), before);
+
+    EXPECT_TRUE(run(window, "aSaveToXML").empty());
+    EXPECT_EQ(read_kvl_document(previous, QStringLiteral(",")).content.name, "Иванов");
+    EXPECT_EQ(window.windowTitle(), title + " - Прежний");
 }
 
 // How the caption follows the document file.
@@ -452,4 +454,89 @@ TEST_F(DocumentCommands, StartUpOpensTheCommandLineFile)
         prompts_->take_shown();
         EXPECT_EQ(kinds_of(run(window, "aSaveToXML")), QStringList{"save"});
     }
+}
+
+TEST_F(DocumentCommands, AChangedDocumentIsOfferedForSavingBeforeItIsReplaced)
+{
+    Tfrm_tax_rates window(settings(), facts());
+    const QString previous = previous_document();
+    run(window, "aLoadFromXML", previous);
+    EXPECT_EQ(window.windowTitle(), title + " - Прежний");
+    auto& name = child<QLineEdit>(window, "eTypeName");
+    name.setText("Иванов");
+    EXPECT_EQ(window.windowTitle(), title + " - Прежний*");
+
+    // Cancel keeps everything as it was.
+    prompts_->save_answers = {save_answer::cancel};
+    auto shown = run(window, "aCreateNewItems");
+    ASSERT_EQ(kinds_of(shown), QStringList{"ask_save"});
+    EXPECT_EQ(shown[0].text, "Сохранить изменения в документе?");
+    EXPECT_EQ(name.text(), "Иванов");
+    EXPECT_EQ(child<QTableView>(window, "cxtvDebts").model()->rowCount(), 2);
+    EXPECT_EQ(window.windowTitle(), title + " - Прежний*");
+
+    // Yes saves first, then the other document opens.
+    const QString other = copy_of_fixture(QStringLiteral("Indented.kvl"));
+    prompts_->save_answers = {save_answer::save};
+    shown = run(window, "aLoadFromXML", other);
+    EXPECT_EQ(kinds_of(shown), QStringList({"ask_save", "open"}));
+    EXPECT_EQ(read_kvl_document(previous, QStringLiteral(",")).content.name, "Иванов");
+    EXPECT_EQ(window.windowTitle(), title + " - Indented");
+
+    // No drops the change.
+    child<QComboBox>(window, "cbxTypeSelect").setCurrentIndex(face_member);
+    prompts_->save_answers = {save_answer::discard};
+    shown = run(window, "aCreateNewItems");
+    EXPECT_EQ(kinds_of(shown), QStringList{"ask_save"});
+    EXPECT_EQ(window.windowTitle(), title + " - Новый документ");
+    EXPECT_EQ(child<QTableView>(window, "cxtvDebts").model()->rowCount(), 0);
+
+    // Closing asks too, and stays when the save it asked for did not happen.
+    window.show();
+    name.setText("Петров");
+    prompts_->save_answers = {save_answer::save};
+    prompts_->file_answers = {QString()}; // Save as cancelled
+    EXPECT_FALSE(window.close());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(kinds_of(prompts_->take_shown()), QStringList({"ask_save", "save"}));
+    prompts_->save_answers = {save_answer::discard};
+    EXPECT_TRUE(window.close());
+    prompts_->take_shown();
+}
+
+TEST_F(DocumentCommands, AnOpenCellEditorIsStoredBeforeTheCommand)
+{
+    Tfrm_tax_rates window(settings(), facts());
+    window.show();
+    const QString previous = previous_document();
+    run(window, "aLoadFromXML", previous);
+    auto& view = child<QTableView>(window, "cxtvDebts");
+    const auto type_without_enter = [&](const QString& text) {
+        const QModelIndex sum = view.model()->index(0, subject_datasource_class::column_sum);
+        view.setCurrentIndex(sum);
+        view.edit(sum);
+        auto* editor = qobject_cast<QLineEdit*>(view.indexWidget(sum));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+    };
+
+    type_without_enter("55555");
+    EXPECT_TRUE(run(window, "aSaveToXML").empty());
+    const auto saved = read_kvl_document(previous, QStringLiteral(","));
+    EXPECT_EQ(saved.content.debts->get_item(0)->get_sum(), 55555);
+    EXPECT_EQ(view.indexWidget(view.model()->index(0, subject_datasource_class::column_sum)), nullptr);
+
+    // A typed change makes the document changed before New asks about it.
+    type_without_enter("7");
+    prompts_->save_answers = {save_answer::cancel};
+    EXPECT_EQ(kinds_of(run(window, "aCreateNewItems")), QStringList{"ask_save"});
+    EXPECT_EQ(view.model()->index(0, subject_datasource_class::column_sum).data().toString(), "7,00");
+
+    // Text that is no number stops the command and keeps the editor open.
+    type_without_enter("x");
+    const auto shown = run(window, "aSaveToXML");
+    ASSERT_EQ(kinds_of(shown), QStringList{"notice"});
+    EXPECT_NE(view.indexWidget(view.model()->index(0, subject_datasource_class::column_sum)), nullptr);
+    EXPECT_EQ(read_kvl_document(previous, QStringLiteral(",")).content.debts->get_item(0)->get_sum(), 55555);
 }

@@ -32,9 +32,12 @@ struct dialog_under_test {
     void save() { child<QPushButton>(dialog, "bSave").click(); }
 };
 
+// Refusals are shown through the scripted prompts.
+class EditYearItemDialog : public ui_test {};
+
 } // namespace
 
-TEST(EditYearItemDialog, AddModeMakesANewItemFromTheInitialTexts)
+TEST_F(EditYearItemDialog, AddModeMakesANewItemFromTheInitialTexts)
 {
     dialog_under_test add;
     EXPECT_EQ(add.dialog.windowTitle(), title + " - добавить даные");
@@ -51,7 +54,7 @@ TEST(EditYearItemDialog, AddModeMakesANewItemFromTheInitialTexts)
     EXPECT_EQ(item->get_id(), 0);
 }
 
-TEST(EditYearItemDialog, UpdateModeShowsTheItemAndChangesItOnlyOnSave)
+TEST_F(EditYearItemDialog, UpdateModeShowsTheItemAndChangesItOnlyOnSave)
 {
     const auto item = std::make_shared<year_item_class>(2003, 12.5);
     {
@@ -77,50 +80,79 @@ TEST(EditYearItemDialog, UpdateModeShowsTheItemAndChangesItOnlyOnSave)
     EXPECT_EQ(item->get_sum(), 99.75);
 }
 
-TEST(EditYearItemDialog, SavingUntouchedKeepsTheShownTwoDecimals)
+TEST_F(EditYearItemDialog, SavingUntouchedKeepsTheItemsOwnSum)
 {
     const auto item = std::make_shared<year_item_class>(2003, 7.125);
     dialog_under_test update(item);
     EXPECT_EQ(update.sum.text(), "7,12");
     update.save();
-    EXPECT_EQ(item->get_sum(), 7.12);
+    EXPECT_EQ(update.dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(item->get_sum(), 7.125) << "a sum left as shown keeps its decimals";
+    EXPECT_EQ(item->get_year(), 2003);
 }
 
-TEST(EditYearItemDialog, ConvertsTypedTextAndGivesMinusOneForTheRest)
+TEST_F(EditYearItemDialog, ConvertsTypedTextAndRefusesWhatIsNoNumber)
 {
     const struct {
         QString year;
         QString sum;
-        int expected_year;
+        int expected_year; // -1: refused
         double expected_sum;
     } cases[] = {
         {"2005", "1500,5", 2005, 1500.5},
         {"2005", "1500.5", 2005, 1500.5}, // the separator the regional settings do not use
-        {"", "", 65535, -1},
-        {"0", "1,5.2", 0, -1},
-        {"2005", "1,,5", 2005, -1},
-        {"2005", ",", 2005, -1},
         {"2005", ",5", 2005, 0.5},
+        {"65535", "1 500,00", 65535, 1500},                     // years past 9999, sums typed as the tables show them
+        {"10000", "1\u00a0500\u00a0000,25", 10000, 1500000.25}, // with the no-break blank of the locale
+        {"", "1", -1, 0},
+        {"65536", "1", -1, 0},
+        {"2005", "", -1, 0},
+        {"0", "1,5.2", -1, 0},
+        {"2005", "1,,5", -1, 0},
+        {"2005", ",", -1, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.year.toStdString() + " / " + c.sum.toStdString());
         dialog_under_test add;
         add.type(add.year, c.year);
-        add.type(add.sum, c.sum);
+        add.sum.setText(c.sum); // pasted: the filter lets the blanks through too
         add.save();
+        if (c.expected_year < 0) {
+            EXPECT_NE(add.dialog.result(), QDialog::Accepted);
+            EXPECT_TRUE(add.dialog.isVisible()) << "the dialog stays open";
+            EXPECT_EQ(add.dialog.GetItem(), nullptr);
+            const auto shown = prompts_->take_shown();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].kind, "notice");
+            EXPECT_TRUE(shown[0].text == "Год должен быть целым числом от 0 до 65535" ||
+                        shown[0].text == "Сумма должна быть числом, например 1 500,00")
+                << shown[0].text.toStdString();
+            continue;
+        }
+        EXPECT_EQ(add.dialog.result(), QDialog::Accepted);
         const auto item = add.dialog.GetItem();
         ASSERT_NE(item, nullptr);
-        EXPECT_EQ(item->get_year(), c.expected_year) << c.year.toStdString();
-        EXPECT_EQ(item->get_sum(), c.expected_sum) << c.sum.toStdString();
+        EXPECT_EQ(item->get_year(), c.expected_year);
+        EXPECT_EQ(item->get_sum(), c.expected_sum);
+        EXPECT_TRUE(prompts_->take_shown().empty());
     }
 }
 
-TEST(EditYearItemDialog, KeepsOnlyDigitsAndSeparatorsTyped)
+TEST_F(EditYearItemDialog, KeepsOnlyDigitsAndSeparatorsTyped)
 {
     dialog_under_test add;
-    add.type(add.year, "2a0-0 59");
-    EXPECT_EQ(add.year.text(), "2005") << "letters, signs and a fifth digit do not appear";
+    EXPECT_EQ(add.year.selectedText(), "2000") << "typing replaces the year";
+    add.type(add.year, "2a0-0 591");
+    EXPECT_EQ(add.year.text(), "20059") << "letters, signs and a sixth digit do not appear";
     add.type(add.sum, "1 2a3,4.5e-");
-    EXPECT_EQ(add.sum.text(), "123,4.5");
+    EXPECT_EQ(add.sum.text(), "1 23,4.5");
     QTest::keyClick(&add.sum, Qt::Key_Backspace);
-    EXPECT_EQ(add.sum.text(), "123,4.");
+    EXPECT_EQ(add.sum.text(), "1 23,4.");
+
+    // A negative sum from a cell is shown, and the filter still holds after it.
+    dialog_under_test update(std::make_shared<year_item_class>(2003, -3));
+    EXPECT_EQ(update.sum.text(), "-3,00");
+    update.sum.end(false);
+    QTest::keyClicks(&update.sum, "x-");
+    EXPECT_EQ(update.sum.text(), "-3,00");
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextEdit>
 
 namespace {
 
@@ -110,4 +111,36 @@ TEST_F(ProtocolReportWindow, AFailedSaveIsShown)
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().kind, QStringLiteral("error"));
     EXPECT_TRUE(shown.back().text.contains(QStringLiteral("протокол.pdf")));
+}
+
+TEST_F(ProtocolReportWindow, NewAndOpenForgetTheLastProtocol)
+{
+    const QString document = documents_folder_.filePath(QStringLiteral("другой.kvl"));
+    {
+        QFile file(document);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<xml><definition_object><type>0</type><name>Другой</name><debts><count_debt_items>0"
+                   "</count_debt_items></debts><liabilities><count_liabilit_items>0</count_liabilit_items>"
+                   "</liabilities></definition_object></xml>");
+    }
+    auto& box = child<QTextEdit>(*window, "rProtocol");
+    for (const char* command : {"aCreateNewItems", "aLoadFromXML"}) {
+        SCOPED_TRACE(command);
+        analyse_example();
+        ASSERT_FALSE(box.toPlainText().isEmpty());
+        prompts_->take_shown();
+        prompts_->save_answers = {save_answer::discard};
+        prompts_->file_answers = {document};
+        trigger(command);
+        prompts_->file_answers.clear();
+        EXPECT_TRUE(box.toPlainText().isEmpty());
+
+        prompts_->take_shown();
+        trigger("aSaveProtocol");
+        trigger("aPrintProtocol");
+        const auto shown = prompts_->take_shown();
+        ASSERT_EQ(shown.size(), 2u);
+        for (const auto& prompt : shown)
+            EXPECT_EQ(prompt.text, QStringLiteral("Протокол пуст: сначала нажмите «Проанализировать»"));
+    }
 }

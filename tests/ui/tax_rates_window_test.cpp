@@ -124,7 +124,7 @@ TEST_F(WindowStart, ThresholdsFollowTheCategoryInRussianRegionalSettings)
     EXPECT_EQ(selector.currentText(), "Юридическое лицо");
     EXPECT_EQ(thresholds(window),
               QStringList({"2000000,00 руб", "10%", "6000000,00 руб", "10000000,00 руб", "20%", "30000000,00 руб"}));
-    EXPECT_EQ(window.windowTitle(), caption);
+    EXPECT_EQ(window.windowTitle(), caption + "*") << "only the mark of a changed document is added";
 
     selector.setCurrentIndex(-1); // no category: the labels stay
     EXPECT_EQ(thresholds(window)[0], "2000000,00 руб");

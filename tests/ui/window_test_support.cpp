@@ -31,6 +31,26 @@ bool scripted_prompts::confirm(QWidget*, const QString& text)
     return answer;
 }
 
+save_answer scripted_prompts::ask_save(QWidget*, const QString& text)
+{
+    record(QStringLiteral("ask_save"), {}, text);
+    if (save_answers.empty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return save_answer::cancel;
+    }
+    const save_answer answer = save_answers.front();
+    save_answers.pop_front();
+    return answer;
+}
+
+std::vector<QString> scripted_prompts::kinds() const
+{
+    std::vector<QString> result;
+    for (const auto& prompt : shown)
+        result.push_back(prompt.kind);
+    return result;
+}
+
 int scripted_prompts::exec_dialog(QDialog& dialog)
 {
     record(QStringLiteral("dialog"), dialog.windowTitle(), {});
@@ -109,6 +129,7 @@ void ui_test::SetUp()
 void ui_test::TearDown()
 {
     EXPECT_TRUE(prompts_->confirm_answers.empty()) << "unused answers to questions";
+    EXPECT_TRUE(prompts_->save_answers.empty()) << "unused answers to the save question";
     EXPECT_TRUE(prompts_->dialog_scripts.empty()) << "dialogs that were not shown";
     EXPECT_TRUE(prompts_->file_answers.empty()) << "file dialogs that were not shown";
     set_prompts(nullptr);

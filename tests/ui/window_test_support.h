@@ -36,6 +36,7 @@ public:
 
     std::vector<shown_prompt> shown;
     std::deque<bool> confirm_answers;
+    std::deque<save_answer> save_answers;
     std::deque<dialog_script> dialog_scripts;
     // The files chosen in file dialogs, in turn; an empty text or none left
     // cancels the dialog.
@@ -44,12 +45,15 @@ public:
     void notice(QWidget* parent, const QString& caption, const QString& text) override;
     void error(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;
+    save_answer ask_save(QWidget* parent, const QString& text) override;
     int exec_dialog(QDialog& dialog) override;
     void about(QWidget* parent, const QString& caption, const QString& text) override;
     QString open_file_name(QWidget* parent, const QString& caption, const file_dialog_setup& setup) override;
     QString save_file_name(QWidget* parent, const QString& caption, const file_dialog_setup& setup) override;
 
     std::vector<shown_prompt> take_shown();
+    // The kinds of the prompts shown so far, in order.
+    std::vector<QString> kinds() const;
 
 private:
     void record(const QString& kind, const QString& caption, const QString& text);

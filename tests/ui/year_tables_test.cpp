@@ -93,7 +93,10 @@ protected:
         auto* editor = qobject_cast<QLineEdit*>(view->indexWidget(index));
         ASSERT_NE(editor, nullptr);
         editor->selectAll();
-        QTest::keyClicks(editor, text);
+        if (text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Backspace); // cleared by the user
+        else
+            QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         // The editor hands its text over on the next turn of the event loop.
         QCoreApplication::processEvents();
@@ -239,26 +242,47 @@ TEST_P(YearTables, PopupDeleteActsOnTheGridItWasOpenedOn)
     EXPECT_EQ(other.model()->rowCount(), 1);
 }
 
-TEST_P(YearTables, CellEditsConvertTheTextAndNeverRejectIt)
+TEST_P(YearTables, CellEditsConvertTheTextAndRefuseWhatIsNoNumber)
 {
     add("2003", "1");
     add("2004", "2");
     const struct {
         int column;
         QString typed;
-        QString shown;
+        QString shown; // empty: refused, the editor stays open
     } cases[] = {
-        {subject_datasource_class::column_year, "abcd", "0"},
-        {subject_datasource_class::column_year, "20071", "2007"}, // four characters at most
-        {subject_datasource_class::column_sum, "12.5", "12,50"},  // either separator
+        {subject_datasource_class::column_year, "abcd", ""},
+        {subject_datasource_class::column_year, "", ""},
+        {subject_datasource_class::column_year, "65536", ""},
+        {subject_datasource_class::column_year, "65535", "65535"}, // whole, not cut to four digits
+        {subject_datasource_class::column_year, "2007", "2007"},
+        {subject_datasource_class::column_sum, "12.5", "12,50"}, // either separator
         {subject_datasource_class::column_sum, "7,25", "7,25"},
-        {subject_datasource_class::column_sum, "1,2,3", "0,00"},
-        {subject_datasource_class::column_sum, "12a", "0,00"},
+        {subject_datasource_class::column_sum, "1 500,00", "1" + QLocale(QLocale::Russian).groupSeparator() + "500,00"},
+        {subject_datasource_class::column_sum, "1,2,3", ""},
+        {subject_datasource_class::column_sum, "12a", ""},
+        {subject_datasource_class::column_sum, "", ""},
         {subject_datasource_class::column_sum, "-3", "-3,00"},
     };
+    prompts_->take_shown();
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const QString before = source->data(source->index(0, c.column)).toString();
         edit_cell(0, c.column, c.typed);
-        EXPECT_EQ(source->data(source->index(0, c.column)).toString(), c.shown) << c.typed.toStdString();
+        auto* editor = view->indexWidget(source->index(0, c.column));
+        const auto shown = prompts_->take_shown();
+        if (c.shown.isEmpty()) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].kind, "notice");
+            EXPECT_NE(editor, nullptr) << "the editor stays open";
+            EXPECT_EQ(source->data(source->index(0, c.column)).toString(), before);
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClick(editor, Qt::Key_Escape);
+            QCoreApplication::processEvents();
+        } else {
+            EXPECT_TRUE(shown.empty());
+            EXPECT_EQ(source->data(source->index(0, c.column)).toString(), c.shown);
+        }
     }
     EXPECT_EQ(footer(), "Общая сумма: -1,00р.");
     EXPECT_EQ(source->get_snapshot()[0]->get_year(), 2007);
