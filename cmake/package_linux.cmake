@@ -46,7 +46,6 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 # What the menu command "Зарегистрировать расширение в системе" runs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, shared-mime-info, desktop-file-utils")
-# The first line is the synopsis.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n\
-Оценка дел об уклонении от уплаты налогов по статьям 198 и 199 УК РФ:\n\
+# Below the synopsis, which is CPACK_PACKAGE_DESCRIPTION_SUMMARY.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Оценка дел об уклонении от уплаты налогов по статьям 198 и 199 УК РФ:\n\
 программа velmaris с окном и velmaris-cli для командной строки.")
