@@ -20,7 +20,8 @@ namespace {
 
 const QString mime_type = QStringLiteral("application/x-velmaris-kvl");
 const QString desktop_id = QStringLiteral("ru.velmaris.Velmaris.desktop");
-const QString program = QStringLiteral("/opt/Velmaris 1.0/bin/velmaris");
+// With what a desktop entry must quote or escape.
+const QString program = QStringLiteral(R"(/opt/Velmaris "1.0"/100%/velmaris)");
 
 QByteArray contents(const QString& file)
 {
@@ -151,7 +152,9 @@ TEST_P(xdg_registration_tools, register_and_unregister_change_what_the_desktop_a
     registration.register_extension(".kvl");
     EXPECT_EQ(file_type(), mime_type);
     EXPECT_EQ(default_application(), desktop_id);
-    EXPECT_TRUE(contents(entry_).contains("\nExec=\"/opt/Velmaris 1.0/bin/velmaris\" %f\n")) << contents(entry_).data();
+    EXPECT_TRUE(contents(entry_).contains(R"(
+Exec="/opt/Velmaris \\"1.0\\"/100%%/velmaris" %f
+)")) << contents(entry_).data();
     EXPECT_TRUE(contents(mimeapps_).contains("text/plain=org.gnome.TextEditor.desktop\n"));
     if (const QString validate = tool("desktop-file-validate"); !validate.isEmpty()) {
         int status = -1;
