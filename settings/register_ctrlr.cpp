@@ -1,7 +1,6 @@
 #include "settings/register_ctrlr.h"
 
 #include "core/number_format.h"
-#include "core/program_title.h"
 #include "core/tax_rates_impl.h"
 
 #include <stdexcept>
@@ -14,9 +13,6 @@ const std::string member_large_size = "MemberLargeSize";
 const std::string member_very_large_size = "MemberVeryLargeSize";
 const std::string company_large_size = "CompanyLargeSize";
 const std::string company_very_large_size = "CompanyVeryLargeSize";
-
-const std::string file_type_name = "Korvalen";
-const std::string file_type_description = program_title;
 
 // Empty or non-numeric text is a period that is not set.
 std::int32_t period_of(const std::string& text) { return parse_int32(text).value_or(0); }
@@ -44,29 +40,16 @@ void write_limitation(const registry_provider_interface& registry, const std::st
     access->close_key();
 }
 
-void write_default_value(registry_access_interface& access, const std::string& path, const std::string& value)
-{
-    access.open_key(path, true);
-    access.write_string("", value);
-    access.close_key();
-}
-
-// A single extension with its dot: anything else could name a key that is not
-// ours, or the root key itself.
-void check_extension(const std::string& extension)
-{
-    if (extension.size() < 2 || extension.front() != '.' || extension.find('\\') != std::string::npos)
-        throw registry_error("Недопустимое расширение «" + extension + "»");
-}
-
 } // namespace
 
 register_controller_class::register_controller_class(std::shared_ptr<registry_provider_interface> registry,
-                                                     std::string program_path)
-    : registry_(std::move(registry)), program_path_(std::move(program_path))
+                                                     std::shared_ptr<const file_type_registrar_interface> registrar)
+    : registry_(std::move(registry)), registrar_(std::move(registrar))
 {
     if (!registry_)
         throw std::invalid_argument("register_controller_class: no registry");
+    if (!registrar_)
+        throw std::invalid_argument("register_controller_class: no file type registrar");
 }
 
 std::shared_ptr<limitation_faces_interface> register_controller_class::load_limitation_faces() const
@@ -112,15 +95,7 @@ void register_controller_class::save_company_limitation(std::int32_t large_size_
 void register_controller_class::register_extension(const std::string& extension) const
 {
     try {
-        check_extension(extension);
-        const auto access = registry_->open(registry_root_key::classes_root);
-        write_default_value(*access, "\\" + extension, file_type_name);
-        write_default_value(*access, "\\" + file_type_name, file_type_description);
-        // Quoted, so that a path with blanks is not cut at the first blank.
-        write_default_value(*access, "\\" + file_type_name + "\\Shell\\Open\\Command",
-                            "\"" + program_path_ + "\" \"%1\"");
-        // The program file has one icon, the application's: index 0.
-        write_default_value(*access, "\\" + file_type_name + "\\DefaultIcon", program_path_ + ", 0");
+        registrar_->register_extension(extension);
     } catch (const std::exception& error) {
         raise_error(std::string("Ошибка при регистрации расширения: ") + error.what());
     }
@@ -129,11 +104,7 @@ void register_controller_class::register_extension(const std::string& extension)
 void register_controller_class::unregister_extension(const std::string& extension) const
 {
     try {
-        check_extension(extension);
-        const auto access = registry_->open(registry_root_key::classes_root);
-        // Keys that are missing or may not be deleted are left as they are.
-        access->delete_key("\\" + extension);
-        access->delete_key("\\" + file_type_name);
+        registrar_->unregister_extension(extension);
     } catch (const std::exception& error) {
         raise_error(std::string("Ошибка при удалении регистрации: ") + error.what());
     }

@@ -1,8 +1,10 @@
-// The limitation period store and the registration of the document file
-// type, both kept in the registry (a text store of our own outside Windows).
+// The limitation period store, kept in the registry (a text store of our own
+// outside Windows), and the registration of the document file type, left to
+// the platform's registrar.
 #pragma once
 
 #include "core/tax_rates_ntrf.h"
+#include "settings/file_type_registrar.h"
 #include "settings/registry.h"
 
 #include <cstdint>
@@ -11,9 +13,10 @@
 
 class register_controller_class {
 public:
-    // `registry` opens registry access objects on a root key; `program_path`
-    // is the full path of the program file, written into the open command.
-    register_controller_class(std::shared_ptr<registry_provider_interface> registry, std::string program_path);
+    // `registry` opens registry access objects on a root key; `registrar`
+    // registers the document file type.
+    register_controller_class(std::shared_ptr<registry_provider_interface> registry,
+                              std::shared_ptr<const file_type_registrar_interface> registrar);
 
     std::shared_ptr<limitation_faces_interface> load_limitation_faces() const;
     std::shared_ptr<limitation_defenition_interface> read_member_limitation() const;
@@ -26,7 +29,7 @@ public:
 
 private:
     std::shared_ptr<registry_provider_interface> registry_;
-    std::string program_path_;
+    std::shared_ptr<const file_type_registrar_interface> registrar_;
 
     [[noreturn]] static void raise_error(const std::string& message);
 };

@@ -1,10 +1,12 @@
 // The menu "Настройки": the limitation periods and the registration of the
-// document file type. Failures go to the top-level error handling.
+// document file type. Failures go to the top-level error handling; a done
+// registration is confirmed, as the desktop may show it only later.
 #include "ui/tax_rates.h"
 
 #include "settings/register_ctrlr.h"
 #include "ui/limitation_frm.h"
 #include "ui/user_prompts.h"
+#include "ui/window_texts.h"
 
 namespace {
 
@@ -23,6 +25,15 @@ void Tfrm_tax_rates::ShowLimitationDialog()
         FLimitations = dialog.GetLimitationFaces();
 }
 
-void Tfrm_tax_rates::aRegisterAssignedExecute() { FRegisterController.register_extension(document_extension); }
+void Tfrm_tax_rates::aRegisterAssignedExecute()
+{
+    FRegisterController.register_extension(document_extension);
+    prompts().notice(this, application_title,
+                     QStringLiteral("Расширение .kvl зарегистрировано: документы открываются в Velmaris"));
+}
 
-void Tfrm_tax_rates::aUnRegisterAssignedExecute() { FRegisterController.unregister_extension(document_extension); }
+void Tfrm_tax_rates::aUnRegisterAssignedExecute()
+{
+    FRegisterController.unregister_extension(document_extension);
+    prompts().notice(this, application_title, QStringLiteral("Регистрация расширения .kvl удалена"));
+}

@@ -1,5 +1,6 @@
 // The limitation period store and the file type registration, on the
 // registry of this build.
+#include "settings/file_type_registrar_registry.h"
 #include "settings/register_ctrlr.h"
 #include "test_registry.h"
 
@@ -21,6 +22,13 @@ struct periods {
 std::ostream& operator<<(std::ostream& out, const periods& value)
 {
     return out << "(" << value.large << ", " << value.very_large << ")";
+}
+
+// The store on `registry`, with the file type registered there too.
+register_controller_class controller_on(const std::shared_ptr<registry_provider_interface>& registry,
+                                        const std::string& path)
+{
+    return register_controller_class(registry, std::make_shared<registry_file_type_registrar_class>(registry, path));
 }
 
 periods periods_of(const std::shared_ptr<limitation_defenition_interface>& definition)
@@ -62,7 +70,7 @@ protected:
     }
 
     std::unique_ptr<test_registry> registry_ = make_test_registry();
-    register_controller_class controller_{registry_->provider(), program_path};
+    register_controller_class controller_ = controller_on(registry_->provider(), program_path);
 };
 
 TEST_F(register_controller_test, first_start_creates_the_empty_key_and_gives_zero_periods)
@@ -216,7 +224,7 @@ class register_controller_failures : public register_controller_test,
 
 TEST_P(register_controller_failures, report_the_error_and_keep_what_was_written)
 {
-    const register_controller_class failing(
+    const register_controller_class failing = controller_on(
         std::make_shared<failing_provider>(registry_->provider(), GetParam().failing_write), program_path);
     try {
         GetParam().operation(failing);
@@ -291,7 +299,7 @@ TEST_F(register_controller_test, registers_the_file_type)
 TEST_F(register_controller_test, registering_after_a_move_writes_the_new_path)
 {
     controller_.register_extension(".kvl");
-    register_controller_class moved(registry_->provider(), "D:\\velmaris.exe");
+    register_controller_class moved = controller_on(registry_->provider(), "D:\\velmaris.exe");
     moved.register_extension(".kvl");
 
     auto access = open(registry_root_key::classes_root);

@@ -1,4 +1,5 @@
 // The text store in a file, as several copies of the program share it.
+#include "settings/file_type_registrar_registry.h"
 #include "settings/platform_registry.h"
 #include "settings/registry_file.h"
 
@@ -141,7 +142,8 @@ TEST_F(registry_file, a_broken_file_is_reported_and_never_overwritten)
 TEST_F(registry_file, a_write_that_cannot_get_the_lock_leaves_the_file_as_it_was)
 {
     const auto provider = make_file_registry_provider(file_, std::chrono::milliseconds(50));
-    const register_controller_class controller(provider, "velmaris");
+    const register_controller_class controller(
+        provider, std::make_shared<registry_file_type_registrar_class>(provider, "velmaris"));
     controller.save_member_limitation(1, 2);
     const QByteArray before = contents(file_);
 

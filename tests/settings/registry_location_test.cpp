@@ -1,4 +1,5 @@
-// Where the program keeps its settings without a system registry.
+// Where the program keeps its settings without a system registry, and that
+// the file type registration no longer goes there.
 #include "settings/platform_registry.h"
 #include "settings/registry_file.h"
 
@@ -18,21 +19,25 @@ QByteArray contents(const QString& file)
 
 TEST(registry_file_location, is_in_the_users_config_folder)
 {
-    // The test's main points the config folder at a temporary one.
+    // The test's main points the config and data folders at temporary ones.
     const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
     ASSERT_FALSE(config.isEmpty());
+    ASSERT_FALSE(data.isEmpty());
     EXPECT_EQ(default_registry_file(), config + QStringLiteral("/Korvalen/registry.reg"));
 
     const auto controller = make_platform_register_controller();
     controller->save_company_limitation(2, 4);
     controller->register_extension(".kvl");
     EXPECT_TRUE(contents(default_registry_file()).contains("\"CompanyVeryLargeSize\"=\"4\""));
-    // The running program's own path, quoted, goes into the open command.
-    const QString command =
-        QStringLiteral("@=\"\\\"%1\\\" \\\"%2\\\"\"")
-            .arg(QDir::toNativeSeparators(QCoreApplication::applicationFilePath()), QStringLiteral("%1"));
-    EXPECT_TRUE(contents(default_registry_file()).contains(command.toUtf8()))
+    // The file type goes to the desktop, with the running program's own path.
+    EXPECT_FALSE(contents(default_registry_file()).contains("HKEY_CLASSES_ROOT"))
         << contents(default_registry_file()).constData();
+    const QString exec = QStringLiteral("Exec=\"%1\" %f").arg(QCoreApplication::applicationFilePath());
+    EXPECT_TRUE(contents(data + QStringLiteral("/applications/ru.velmaris.Velmaris.desktop")).contains(exec.toUtf8()));
+
+    controller->unregister_extension(".kvl");
+    EXPECT_FALSE(QFile::exists(data + QStringLiteral("/applications/ru.velmaris.Velmaris.desktop")));
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 //   registry_probe PLACE fill PREFIX COUNT     write PREFIX0.. one by one
 //   registry_probe PLACE remove                remove the probe's registry
 #include "core/number_format.h"
+#include "settings/file_type_registrar_registry.h"
 #include "settings/register_ctrlr.h"
 #include "test_registry.h"
 
@@ -28,7 +29,8 @@ int run(const std::vector<std::string>& args)
         return 0;
     }
     const auto registry = open_probe_registry(place);
-    const register_controller_class controller(registry, "velmaris");
+    const register_controller_class controller(
+        registry, std::make_shared<registry_file_type_registrar_class>(registry, "velmaris"));
     if (command == "save" && args.size() == 6) {
         controller.save_member_limitation(number(args[2].c_str()), number(args[3].c_str()));
         controller.save_company_limitation(number(args[4].c_str()), number(args[5].c_str()));

@@ -1,6 +1,6 @@
 // The settings tests run with an application object and with the user's
-// config folder pointed at a temporary one, so that nothing of the real
-// user's settings is read or written.
+// home, config and data folders pointed at temporary ones, so that nothing
+// of the real user's settings or desktop is read or written.
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -8,10 +8,12 @@
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir config;
-    if (!config.isValid())
+    QTemporaryDir home;
+    if (!home.isValid())
         return 1;
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(home.filePath(QStringLiteral(".local/share"))));
     QCoreApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -422,7 +422,7 @@ TEST_F(SettingsMenu, CancelKeepsTheWindowsPeriodsAndTheStore)
     EXPECT_EQ(analyse(face_company), "");
 }
 
-TEST_F(SettingsMenu, RegistrationCommandsWriteAndRemoveTheFileTypeSilently)
+TEST_F(SettingsMenu, RegistrationCommandsWriteAndRemoveTheFileTypeAndSaySo)
 {
     open_window();
     const std::map<std::string, std::string> registered = {
@@ -434,12 +434,20 @@ TEST_F(SettingsMenu, RegistrationCommandsWriteAndRemoveTheFileTypeSilently)
     for (int round = 0; round < 2; ++round) {
         trigger("aRegisterAssigned");
         EXPECT_EQ(file_type_keys(), registered);
+        const auto shown = prompts_->take_shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, "notice");
+        EXPECT_EQ(shown[0].caption, title);
+        EXPECT_EQ(shown[0].text, "Расширение .kvl зарегистрировано: документы открываются в Velmaris");
     }
     for (int round = 0; round < 2; ++round) {
         trigger("aUnRegisterAssigned");
         EXPECT_TRUE(file_type_keys().empty());
+        const auto shown = prompts_->take_shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].kind, "notice");
+        EXPECT_EQ(shown[0].text, "Регистрация расширения .kvl удалена");
     }
-    EXPECT_TRUE(prompts_->shown.empty()) << "no question, no message";
 }
 
 TEST_F(SettingsMenu, AFailedRegistrationIsShown)
@@ -453,7 +461,8 @@ TEST_F(SettingsMenu, AFailedRegistrationIsShown)
     EXPECT_EQ(shown[0].kind, "error");
     EXPECT_TRUE(shown[0].text.startsWith("Ошибка при регистрации расширения: ")) << shown[0].text.toStdString();
 
-    // Keys that cannot be deleted pass without a message.
+    // Keys that cannot be deleted pass without an error.
     trigger("aUnRegisterAssigned");
-    EXPECT_TRUE(prompts_->shown.empty());
+    for (const auto& prompt : prompts_->take_shown())
+        EXPECT_NE(prompt.kind, "error") << prompt.text.toStdString();
 }

@@ -1,0 +1,18 @@
+# Installation layout and package settings shared by every platform; the
+# platform's own files and package kind come from its file below.
+include(GNUInstallDirs)
+
+set(CPACK_PACKAGE_NAME velmaris)
+set(CPACK_PACKAGE_VENDOR "Velmaris")
+set(CPACK_PACKAGE_CONTACT "Velmaris <velmaris@velmaris.ru>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Velmaris - расчет по ст.ст. 198, 199 УК РФ")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_STRIP_FILES ON)
+
+if(UNIX AND NOT APPLE)
+    include(${CMAKE_CURRENT_LIST_DIR}/package_linux.cmake)
+endif()
+
+if(VELMARIS_GUI)
+    include(CPack)
+endif()
