@@ -83,10 +83,12 @@ std::optional<std::size_t> overfull_tag(std::basic_string_view<Char> text)
             pos = found == npos ? text.size() : found + end.size();
             return true;
         };
-        if (skip_to("<!--", "-->") || skip_to("<![CDATA[", "]]>") || skip_to("<?", "?>"))
-            continue;
-        if (ascii_at(text, pos, "<!"))
-            return std::nullopt;
+        const Char next = pos + 1 < text.size() ? text[pos + 1] : Char();
+        if (next == static_cast<Char>('!') || next == static_cast<Char>('?')) {
+            if (skip_to("<!--", "-->") || skip_to("<![CDATA[", "]]>") || skip_to("<?", "?>"))
+                continue;
+            return std::nullopt; // a DOCTYPE, or broken markup the reader stops at
+        }
         const std::size_t tag = pos++;
         int attributes = 0;
         while (pos < text.size() && text[pos] != static_cast<Char>('>')) {
@@ -125,6 +127,10 @@ std::pair<qint64, qint64> line_and_column(std::basic_string_view<Char> text, std
 
 void check_attribute_counts(const QByteArray& content, const QString& file_name)
 {
+    // Every encoding a reader takes writes "=" with the byte 0x3D: with few of
+    // them in the whole file no tag can hold too many attributes.
+    if (std::count(content.cbegin(), content.cend(), '=') <= max_attributes)
+        return;
     const auto refuse = [&](auto text, std::size_t at) {
         const auto [line, column] = line_and_column(text, at);
         fail_at(file_name, line, column, QStringLiteral("у элемента больше %1 атрибутов").arg(max_attributes));
@@ -154,7 +160,18 @@ bool is_value_text(const QXmlStreamReader& xml)
     return xml.isCDATA() || (!xml.isWhitespace() && !xml.text().trimmed().isEmpty());
 }
 
-std::string utf8(const QString& text) { return text.toStdString(); }
+// Appends as UTF-8; numbers, the bulk of a document, are plain ASCII.
+void append_utf8(std::string& out, QStringView text)
+{
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k].unicode();
+        if (c >= 0x80) {
+            out += text.sliced(k).toUtf8().toStdString();
+            return;
+        }
+        out += static_cast<char>(c);
+    }
+}
 
 // The first element of a name in document order and the texts of its direct
 // children, taken by position as the reader meets them.
@@ -166,7 +183,7 @@ struct tracked_element {
     bool open = false;
     int depth = 0;
     int children = 0; // direct child elements so far
-    QString text;     // of the current child
+    std::string text; // of the current child, UTF-8
     bool has_text = false;
 };
 
@@ -187,7 +204,7 @@ struct table_reader {
         if (position == 1) {
             count_has_text = element.has_text;
             if (count_has_text)
-                count = parse_int32(utf8(element.text)).value_or(0);
+                count = parse_int32(element.text).value_or(0);
             return;
         }
         // No reserve from the count: a file may claim far more pairs than it holds.
@@ -195,10 +212,10 @@ struct table_reader {
             return;
         if (position % 2 == 0) {
             if (element.has_text)
-                year = static_cast<std::uint16_t>(parse_int32(utf8(element.text)).value_or(0)); // the low 16 bits
+                year = static_cast<std::uint16_t>(parse_int32(element.text).value_or(0)); // the low 16 bits
         } else {
             if (element.has_text)
-                sum = parse_decimal(utf8(element.text), decimal_separator).value_or(0.0);
+                sum = parse_decimal(element.text, decimal_separator).value_or(0.0);
             items.push_back(std::make_shared<year_item_class>(year, sum));
         }
     }
@@ -311,7 +328,7 @@ private:
     {
         for (tracked_element* element : tracked()) {
             if (element->open && depth_ == element->depth + 1) {
-                element->text += xml_.text();
+                append_utf8(element->text, xml_.text());
                 element->has_text = true;
             }
         }
@@ -332,8 +349,8 @@ private:
 
     void end_definition_child()
     {
-        const std::optional<QString> text =
-            definition_.has_text ? std::optional<QString>(definition_.text) : std::nullopt;
+        const std::optional<std::string> text =
+            definition_.has_text ? std::optional<std::string>(definition_.text) : std::nullopt;
         if (definition_.children == 1)
             category_ = text;
         else if (definition_.children == 2)
@@ -353,13 +370,14 @@ private:
             fail_structure(file_name_, article + QStringLiteral(" указана более одного раза"));
         if (!edition_)
             fail_structure(file_name_, QStringLiteral("не указана ") + article);
-        const auto id = parse_int32(utf8(*edition_));
+        const auto id = parse_int32(*edition_);
         if (!id || !find_edition(*id)) {
             QStringList known;
             for (const auto& edition : law_editions())
                 known << QString::number(edition.id);
             fail_structure(file_name_, QStringLiteral("неизвестная %1 «%2»; известны: %3")
-                                           .arg(article, edition_->trimmed(), known.join(QStringLiteral(", "))));
+                                           .arg(article, QString::fromStdString(*edition_).trimmed().left(20),
+                                                known.join(QStringLiteral(", "))));
         }
         return *id;
     }
@@ -375,10 +393,10 @@ private:
         result.content.edition = edition_id();
         result.has_category = category_.has_value();
         if (category_)
-            result.content.category = parse_int32(utf8(*category_)).value_or(-1);
+            result.content.category = parse_int32(*category_).value_or(-1);
         result.has_name = name_.has_value();
         if (name_)
-            result.content.name = *name_;
+            result.content.name = QString::fromStdString(*name_);
         result.content.debts = debts_.list(file_name_);
         result.content.liabilities = liabilities_.list(file_name_);
         return result;
@@ -391,11 +409,11 @@ private:
     bool any_element_ = false;
 
     tracked_element definition_{QLatin1StringView("definition_object")};
-    std::optional<QString> category_;
-    std::optional<QString> name_;
+    std::optional<std::string> category_;
+    std::optional<std::string> name_;
     bool child_is_edition_ = false;
     int editions_ = 0;
-    std::optional<QString> edition_;
+    std::optional<std::string> edition_;
 
     table_reader debts_{QLatin1StringView("debts"), QStringLiteral("Неуплаченные налоги")};
     table_reader liabilities_{QLatin1StringView("liabilities"),
