@@ -153,8 +153,8 @@ void check_attribute_counts(const QByteArray& content, const QString& file_name)
 
 // --- Reading ---------------------------------------------------------------
 
-// Text as the document model always took it: whitespace-only text is layout,
-// not a value; CDATA is always text.
+// Text that is only blanks (Unicode ones too) is layout, not a value, as
+// documents have always been read; CDATA is always text.
 bool is_value_text(const QXmlStreamReader& xml)
 {
     return xml.isCDATA() || (!xml.isWhitespace() && !xml.text().trimmed().isEmpty());

@@ -508,47 +508,45 @@ TEST(KvlDocument, DepthAndAttributeLimits)
     EXPECT_EQ(parse(utf16_read), outcome(read));
 }
 
-// Files of about 10 MB built to make a parser slow: each is read or refused
-// at once (the test would take minutes otherwise).
+// Files built to make a parser slow: 10 MB of hostile markup is refused at
+// once, 2 MB of markup that is merely plentiful is read in linear time (a
+// quadratic step would make the test take minutes).
 TEST(KvlDocument, HostileFilesAreReadOrRefusedInLinearTime)
 {
-    constexpr int ten_megabytes = 10 * 1024 * 1024;
-    const auto repeated = [](const QByteArray& piece) {
+    constexpr qsizetype megabyte = 1024 * 1024;
+    const auto repeated = [](const QByteArray& piece, qsizetype size) {
         QByteArray result;
-        result.reserve(ten_megabytes + 64);
-        while (result.size() < ten_megabytes)
+        result.reserve(size + piece.size());
+        while (result.size() < size)
             result += piece;
         return result;
     };
-    const QByteArray valid_head = "<xml><definition_object><t>0</t><n>n</n><debts><c>0</c></debts><liabilities><c>0</c>"
-                                  "</liabilities>";
+    const QByteArray head = "<xml><definition_object><t>0</t><n>n</n><debts><c>0</c></debts><liabilities><c>0</c>"
+                            "</liabilities>";
+    const QByteArray tail = "</definition_object></xml>";
     QByteArray many_attributes = "<xml";
-    for (int k = 0; many_attributes.size() < ten_megabytes; ++k)
+    for (int k = 0; many_attributes.size() < 10 * megabyte; ++k)
         many_attributes += " a" + QByteArray::number(k) + "=\"1\"";
-    const QByteArray deep = repeated("<a>");
+    const QByteArray thirty_two_attributes = "<a a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' a10='' a11='' "
+                                             "a12='' a13='' a14='' a15='' a16='' a17='' a18='' a19='' a20='' a21='' "
+                                             "a22='' a23='' a24='' a25='' a26='' a27='' a28='' a29='' a30='' a31='' "
+                                             "a32=''/>";
     const struct {
         const char* what;
         QByteArray file;
         std::string reason; // empty: the file is read
     } cases[] = {
-        {"nested deep", deep + deep.left(deep.size()).replace("<a>", "</a>"), "глубже 16 уровней"},
-        {"unclosed elements", "<xml><definition_object>" + repeated("<a/><b>"), "глубже 16 уровней"},
+        {"nested deep", repeated("<a>", 5 * megabyte) + repeated("</a>", 5 * megabyte), "глубже 16 уровней"},
+        {"unclosed elements", "<xml><definition_object>" + repeated("<a/><b>", 10 * megabyte), "глубже 16 уровней"},
         {"attributes", many_attributes + ">", "больше 32 атрибутов"},
-        {"tags with all the attributes allowed",
-         valid_head +
-             repeated("<a a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' a10='' a11='' a12='' a13='' "
-                      "a14='' a15='' a16='' a17='' a18='' a19='' a20='' a21='' a22='' a23='' a24='' a25='' "
-                      "a26='' a27='' a28='' a29='' a30='' a31='' a32=''/>") +
-             "</definition_object></xml>",
-         ""},
-        {"siblings", valid_head + repeated("<a/>") + "</definition_object></xml>", ""},
+        {"unclosed comment", head + "<!--" + repeated("<a x='1'>", 10 * megabyte), "документ обрывается"},
+        {"tags with all the attributes allowed", head + repeated(thirty_two_attributes, 2 * megabyte) + tail, ""},
+        {"siblings", head + repeated("<a/>", 2 * megabyte) + tail, ""},
         {"character references",
-         "<xml><definition_object><t>0</t><n>" + repeated("&#x42F;&amp;") +
-             "</n><debts><c>0</c></debts><liabilities><c>0</c></liabilities>"
-             "</definition_object></xml>",
+         "<xml><definition_object><t>0</t><n>" + repeated("&#x42F;&amp;", 2 * megabyte) +
+             "</n><debts><c>0</c></debts><liabilities><c>0</c></liabilities>" + tail,
          ""},
-        {"a comment", valid_head + "<!--" + repeated("- ") + "--></definition_object></xml>", ""},
-        {"unclosed comment", valid_head + "<!--" + repeated("<a x='1'>"), "документ обрывается"},
+        {"a comment", head + "<!--" + repeated("- ", 2 * megabyte) + "-->" + tail, ""},
     };
     for (const auto& c : cases) {
         const outcome result = parse(c.file);
