@@ -1,15 +1,16 @@
 #include "app/kvl_document.h"
 
-#include "app/plain_xml.h"
+#include "core/editions.h"
 #include "core/number_format.h"
 #include "core/tax_rates_impl.h"
+#include "settings/file_access.h"
 
 #include <QDir>
-#include <QDomDocument>
-#include <QFile>
-#include <QSaveFile>
-#include <QtGlobal>
+#include <QStringDecoder>
+#include <QXmlStreamReader>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <stdexcept>
@@ -17,6 +18,13 @@
 #include <string_view>
 
 namespace {
+
+// A document needs four levels (xml, definition_object, debts, year); deeper
+// nesting is refused before it costs anything.
+constexpr int max_depth = 16;
+// A document needs no attributes, yet some are allowed; the parser checks
+// them for duplicates in quadratic time, so there must not be many.
+constexpr int max_attributes = 32;
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
@@ -27,188 +35,390 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
     fail(QStringLiteral("Документ «%1» повреждён: %2").arg(file_name, reason));
 }
 
+[[noreturn]] void fail_at(const QString& file_name, qint64 line, qint64 column, const QString& reason)
+{
+    fail_structure(file_name,
+                   QStringLiteral("строка %1, столбец %2: %3").arg(line).arg(std::max<qint64>(column, 1)).arg(reason));
+}
+
+// --- Attribute count, checked before parsing --------------------------------
+
+template <class Char>
+bool ascii_at(std::basic_string_view<Char> text, std::size_t at, std::string_view ascii)
+{
+    if (text.size() - std::min(at, text.size()) < ascii.size())
+        return false;
+    for (std::size_t k = 0; k < ascii.size(); ++k)
+        if (text[at + k] != static_cast<Char>(ascii[k]))
+            return false;
+    return true;
+}
+
+template <class Char>
+std::size_t find_ascii(std::basic_string_view<Char> text, std::string_view ascii, std::size_t from)
+{
+    Char pattern[16] = {};
+    for (std::size_t k = 0; k < ascii.size(); ++k)
+        pattern[k] = static_cast<Char>(ascii[k]);
+    return text.find(std::basic_string_view<Char>(pattern, ascii.size()), from);
+}
+
+// Where the first tag with more than max_attributes attributes starts. Only
+// markup is looked at: comments, CDATA and processing instructions are
+// skipped, quoted values too. A DOCTYPE ends the look: the reader refuses it
+// before it reaches anything behind it.
+template <class Char>
+std::optional<std::size_t> overfull_tag(std::basic_string_view<Char> text)
+{
+    constexpr auto npos = std::basic_string_view<Char>::npos;
+    std::size_t pos = 0;
+    for (;;) {
+        pos = text.find(static_cast<Char>('<'), pos);
+        if (pos == npos)
+            return std::nullopt;
+        const auto skip_to = [&](std::string_view start, std::string_view end) {
+            if (!ascii_at(text, pos, start))
+                return false;
+            const std::size_t found = find_ascii(text, end, pos + start.size());
+            pos = found == npos ? text.size() : found + end.size();
+            return true;
+        };
+        const Char next = pos + 1 < text.size() ? text[pos + 1] : Char();
+        if (next == static_cast<Char>('!') || next == static_cast<Char>('?')) {
+            if (skip_to("<!--", "-->") || skip_to("<![CDATA[", "]]>") || skip_to("<?", "?>"))
+                continue;
+            return std::nullopt; // a DOCTYPE, or broken markup the reader stops at
+        }
+        const std::size_t tag = pos++;
+        int attributes = 0;
+        while (pos < text.size() && text[pos] != static_cast<Char>('>')) {
+            const Char c = text[pos];
+            if (c == static_cast<Char>('"') || c == static_cast<Char>('\'')) {
+                const std::size_t close = text.find(c, pos + 1);
+                if (close == npos)
+                    return std::nullopt;
+                pos = close + 1;
+                continue;
+            }
+            if (c == static_cast<Char>('=') && ++attributes > max_attributes)
+                return tag;
+            ++pos;
+        }
+    }
+}
+
+// Line and column (from 1) of a position; UTF-8 continuation bytes do not count.
+template <class Char>
+std::pair<qint64, qint64> line_and_column(std::basic_string_view<Char> text, std::size_t at)
+{
+    qint64 line = 1;
+    qint64 column = 1;
+    for (std::size_t k = 0; k < at; ++k) {
+        const auto c = static_cast<std::uint32_t>(text[k]);
+        if (c == '\n') {
+            ++line;
+            column = 1;
+        } else if (sizeof(Char) > 1 || (c & 0xC0) != 0x80) {
+            ++column;
+        }
+    }
+    return {line, column};
+}
+
+void check_attribute_counts(const QByteArray& content, const QString& file_name)
+{
+    // Every encoding a reader takes writes "=" with the byte 0x3D: with few of
+    // them in the whole file no tag can hold too many attributes.
+    if (std::count(content.cbegin(), content.cend(), '=') <= max_attributes)
+        return;
+    const auto refuse = [&](auto text, std::size_t at) {
+        const auto [line, column] = line_and_column(text, at);
+        fail_at(file_name, line, column, QStringLiteral("у элемента больше %1 атрибутов").arg(max_attributes));
+    };
+    const auto encoding = QStringDecoder::encodingForData(content, u'<');
+    if (encoding && *encoding != QStringConverter::Utf8 && *encoding != QStringConverter::Latin1) {
+        // UTF-16 and UTF-32 are looked at decoded.
+        QStringDecoder decode(*encoding);
+        const QString text = decode(content);
+        const std::u16string_view view(reinterpret_cast<const char16_t*>(text.constData()),
+                                       static_cast<std::size_t>(text.size()));
+        if (const auto at = overfull_tag(view))
+            refuse(view, *at);
+        return;
+    }
+    const std::string_view view(content.constData(), static_cast<std::size_t>(content.size()));
+    if (const auto at = overfull_tag(view))
+        refuse(view, *at);
+}
+
 // --- Reading ---------------------------------------------------------------
 
-// The tree as the quick scanner gives it; handles are element indices.
-class plain_tree {
-public:
-    using handle = std::size_t;
-
-    explicit plain_tree(const std::vector<plain_xml_element>& elements) : elements_(elements) {}
-
-    static bool is_none(handle element) { return element == plain_xml_none; }
-
-    handle first_named(std::string_view name) const
-    {
-        for (std::size_t i = 0; i < elements_.size(); ++i)
-            if (elements_[i].name == name)
-                return i;
-        return plain_xml_none;
-    }
-    handle first_child(handle element) const { return elements_[element].first_child; }
-    handle next_sibling(handle element) const { return elements_[element].next_sibling; }
-
-    std::optional<std::string_view> text(handle element) const
-    {
-        const auto& e = elements_[element];
-        return e.has_text ? std::optional<std::string_view>(e.text) : std::nullopt;
-    }
-    std::optional<QString> unicode_text(handle element) const
-    {
-        const auto t = text(element);
-        if (!t)
-            return std::nullopt;
-        return QString::fromUtf8(t->data(), static_cast<qsizetype>(t->size()));
-    }
-
-private:
-    const std::vector<plain_xml_element>& elements_;
-};
-
-// The same over a DOM. Children are elements only: comments and processing
-// instructions between them do not shift the positions.
-class dom_tree {
-public:
-    using handle = QDomElement;
-
-    explicit dom_tree(const QDomDocument& document) : document_(document) {}
-
-    static bool is_none(const handle& element) { return element.isNull(); }
-
-    // The first element of that name in document order.
-    handle first_named(std::string_view name) const
-    {
-        const QString wanted = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
-        QDomElement element = document_.documentElement();
-        while (!element.isNull()) {
-            if (element.tagName() == wanted)
-                return element;
-            QDomElement next = element.firstChildElement();
-            while (next.isNull() && !element.isNull()) {
-                next = element.nextSiblingElement();
-                if (next.isNull())
-                    element = element.parentNode().toElement();
-            }
-            element = next;
-        }
-        return {};
-    }
-    handle first_child(const handle& element) const { return element.firstChildElement(); }
-    handle next_sibling(const handle& element) const { return element.nextSiblingElement(); }
-
-    // The element's own text and CDATA nodes; none when it has no such node.
-    std::optional<QString> unicode_text(const handle& element) const
-    {
-        std::optional<QString> result;
-        for (QDomNode node = element.firstChild(); !node.isNull(); node = node.nextSibling()) {
-            if (node.isText() || node.isCDATASection())
-                result = result.value_or(QString()) + node.nodeValue();
-        }
-        return result;
-    }
-    std::optional<std::string_view> text(const handle& element) const
-    {
-        const auto t = unicode_text(element);
-        if (!t)
-            return std::nullopt;
-        buffer_ = t->toStdString();
-        return std::string_view(buffer_);
-    }
-
-private:
-    const QDomDocument& document_;
-    mutable std::string buffer_;
-};
-
-template <class Tree>
-std::shared_ptr<year_list_item_interface> read_table(const Tree& tree, const QString& file_name,
-                                                     std::string_view element_name, std::string_view decimal_separator)
+// Text that is only blanks (Unicode ones too) is layout, not a value, as
+// documents have always been read; CDATA is always text.
+bool is_value_text(const QXmlStreamReader& xml)
 {
-    const QString shown = QString::fromLatin1(element_name.data(), static_cast<qsizetype>(element_name.size()));
-    const auto table = tree.first_named(element_name);
-    if (Tree::is_none(table))
-        fail_structure(file_name, QStringLiteral("нет элемента %1").arg(shown));
-    const auto count_element = tree.first_child(table);
-    if (Tree::is_none(count_element))
-        fail_structure(file_name, QStringLiteral("элемент %1 пуст").arg(shown));
-    const auto count_text = tree.text(count_element);
-    if (!count_text)
-        fail_structure(file_name, QStringLiteral("в элементе %1 не указано число записей").arg(shown));
-    const std::int32_t count = parse_int32(*count_text).value_or(0);
+    return xml.isCDATA() || (!xml.isWhitespace() && !xml.text().trimmed().isEmpty());
+}
 
-    // No reserve from the count: a file may claim far more pairs than it holds.
-    TItemsYear items;
+// Appends as UTF-8; numbers, the bulk of a document, are plain ASCII.
+void append_utf8(std::string& out, QStringView text)
+{
+    for (qsizetype k = 0; k < text.size(); ++k) {
+        const char16_t c = text[k].unicode();
+        if (c >= 0x80) {
+            out += text.sliced(k).toUtf8().toStdString();
+            return;
+        }
+        out += static_cast<char>(c);
+    }
+}
+
+// The first element of a name in document order and the texts of its direct
+// children, taken by position as the reader meets them.
+struct tracked_element {
+    explicit tracked_element(QLatin1StringView element_name) : name(element_name) {}
+
+    QLatin1StringView name;
+    bool found = false;
+    bool open = false;
+    int depth = 0;
+    int children = 0; // direct child elements so far
+    std::string text; // of the current child, UTF-8
+    bool has_text = false;
+};
+
+struct table_reader {
+    table_reader(QLatin1StringView name, const QString& table_caption) : element(name), caption(table_caption) {}
+
+    tracked_element element;
+    QString caption; // in the user's words
+    bool count_has_text = false;
+    std::int32_t count = 0;
     std::uint16_t year = 0;
     double sum = 0;
-    auto last = count_element;
-    for (std::int32_t k = 0; k < count; ++k) {
-        const auto year_element = tree.next_sibling(last);
-        const auto sum_element = Tree::is_none(year_element) ? year_element : tree.next_sibling(year_element);
-        if (Tree::is_none(sum_element))
-            fail_structure(
-                file_name,
-                QStringLiteral("в элементе %1 меньше записей, чем указано: %2 вместо %3").arg(shown).arg(k).arg(count));
-        if (const auto t = tree.text(year_element))
-            year = static_cast<std::uint16_t>(parse_int32(*t).value_or(0)); // the low 16 bits
-        if (const auto t = tree.text(sum_element))
-            sum = parse_decimal(*t, decimal_separator).value_or(0.0);
-        items.push_back(std::make_shared<year_item_class>(year, sum));
-        last = sum_element;
-    }
-    auto list = std::make_shared<year_list_item_class>();
-    list->add_items(items);
-    return list;
-}
+    TItemsYear items;
 
-template <class Tree>
-kvl_document read_tree(const Tree& tree, const QString& file_name, std::string_view decimal_separator)
-{
-    const auto definition = tree.first_named("definition_object");
-    if (Tree::is_none(definition))
-        fail_structure(file_name, QStringLiteral("нет элемента definition_object"));
-    const auto category_element = tree.first_child(definition);
-    const auto name_element = Tree::is_none(category_element) ? category_element : tree.next_sibling(category_element);
-    if (Tree::is_none(name_element))
-        fail_structure(file_name, QStringLiteral("в элементе definition_object меньше двух вложенных элементов"));
-
-    kvl_document document;
-    document.has_category = false;
-    document.has_name = false;
-    if (const auto t = tree.text(category_element)) {
-        document.has_category = true;
-        document.content.category = parse_int32(*t).value_or(-1);
+    void end_child(std::string_view decimal_separator)
+    {
+        const int position = element.children;
+        if (position == 1) {
+            count_has_text = element.has_text;
+            if (count_has_text)
+                count = parse_int32(element.text).value_or(0);
+            return;
+        }
+        // No reserve from the count: a file may claim far more pairs than it holds.
+        if (!count_has_text || (position - 2) / 2 >= count)
+            return;
+        if (position % 2 == 0) {
+            if (element.has_text)
+                year = static_cast<std::uint16_t>(parse_int32(element.text).value_or(0)); // the low 16 bits
+        } else {
+            if (element.has_text)
+                sum = parse_decimal(element.text, decimal_separator).value_or(0.0);
+            items.push_back(std::make_shared<year_item_class>(year, sum));
+        }
     }
-    if (auto name = tree.unicode_text(name_element)) {
-        document.has_name = true;
-        document.content.name = std::move(*name);
-    }
-    document.content.debts = read_table(tree, file_name, "debts", decimal_separator);
-    document.content.liabilities = read_table(tree, file_name, "liabilities", decimal_separator);
-    return document;
-}
 
-QDomDocument parse_dom(const QByteArray& content, const QString& file_name)
-{
-    QDomDocument document;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 5, 0)
-    const auto result = document.setContent(content, QDomDocument::ParseOption::Default);
-    if (!result)
-        fail(QStringLiteral("Документ «%1» не является правильным XML: %2 (строка %3, столбец %4)")
-                 .arg(file_name, result.errorMessage)
-                 .arg(result.errorLine)
-                 .arg(result.errorColumn));
-#else
-    QString message;
-    int line = 0;
-    int column = 0;
-    if (!document.setContent(content, &message, &line, &column))
-        fail(QStringLiteral("Документ «%1» не является правильным XML: %2 (строка %3, столбец %4)")
-                 .arg(file_name, message)
-                 .arg(line)
-                 .arg(column));
-#endif
-    return document;
-}
+    std::shared_ptr<year_list_item_interface> list(const QString& file_name) const
+    {
+        if (!element.found)
+            fail_structure(file_name, QStringLiteral("нет таблицы «%1»").arg(caption));
+        if (element.children == 0)
+            fail_structure(file_name, QStringLiteral("в таблице «%1» нет числа записей").arg(caption));
+        if (!count_has_text)
+            fail_structure(file_name, QStringLiteral("в таблице «%1» не указано число записей").arg(caption));
+        const auto pairs = static_cast<std::size_t>(std::max(count, 0));
+        if (items.size() < pairs)
+            fail_structure(file_name, QStringLiteral("в таблице «%1» меньше записей, чем указано: %2 вместо %3")
+                                          .arg(caption)
+                                          .arg(items.size())
+                                          .arg(count));
+        auto result = std::make_shared<year_list_item_class>();
+        result->add_items(items);
+        return result;
+    }
+};
+
+class kvl_reader {
+public:
+    kvl_reader(const QByteArray& content, const QString& file_name, const QString& decimal_separator)
+        : xml_(content), file_name_(file_name), separator_(decimal_separator.toStdString())
+    {
+        // As the document model read them: prefixes are part of the name.
+        xml_.setNamespaceProcessing(false);
+    }
+
+    kvl_document read()
+    {
+        while (!xml_.atEnd()) {
+            switch (xml_.readNext()) {
+            case QXmlStreamReader::StartElement:
+                start_element();
+                break;
+            case QXmlStreamReader::EndElement:
+                end_element();
+                break;
+            case QXmlStreamReader::Characters:
+                if (is_value_text(xml_))
+                    characters();
+                break;
+            case QXmlStreamReader::DTD:
+                xml_.raiseError(QStringLiteral("объявление DOCTYPE в документе недопустимо"));
+                break;
+            case QXmlStreamReader::EntityReference:
+                xml_.raiseError(QStringLiteral("ссылка на сущность «&%1;» недопустима").arg(xml_.name()));
+                break;
+            default: // the declaration, comments and processing instructions
+                break;
+            }
+        }
+        if (xml_.hasError())
+            fail_at(file_name_, xml_.lineNumber(), xml_.columnNumber(), parse_error_text());
+        return document();
+    }
+
+private:
+    QString parse_error_text() const
+    {
+        switch (xml_.error()) {
+        case QXmlStreamReader::CustomError:
+            return xml_.errorString(); // ours, in Russian
+        case QXmlStreamReader::PrematureEndOfDocumentError:
+            return any_element_ ? QStringLiteral("документ обрывается, не все элементы закрыты")
+                                : QStringLiteral("документ пуст");
+        case QXmlStreamReader::UnexpectedElementError:
+            return QStringLiteral("неожиданный элемент");
+        case QXmlStreamReader::NotWellFormedError:
+        case QXmlStreamReader::NoError:
+            break;
+        }
+        return QStringLiteral("текст не является правильным XML");
+    }
+
+    std::array<tracked_element*, 3> tracked() { return {&definition_, &debts_.element, &liabilities_.element}; }
+
+    void start_element()
+    {
+        any_element_ = true;
+        if (++depth_ > max_depth) {
+            xml_.raiseError(QStringLiteral("вложенность элементов глубже %1 уровней").arg(max_depth));
+            return;
+        }
+        const QStringView name = xml_.qualifiedName();
+        for (tracked_element* element : tracked()) {
+            if (element->open && depth_ == element->depth + 1) {
+                ++element->children;
+                element->text.clear();
+                element->has_text = false;
+            }
+        }
+        if (definition_.open && depth_ == definition_.depth + 1)
+            child_is_edition_ = definition_.children > 2 && name == QLatin1StringView("edition");
+        for (tracked_element* element : tracked()) {
+            if (!element->found && name == element->name) {
+                element->found = true;
+                element->open = true;
+                element->depth = depth_;
+            }
+        }
+    }
+
+    void characters()
+    {
+        for (tracked_element* element : tracked()) {
+            if (element->open && depth_ == element->depth + 1) {
+                append_utf8(element->text, xml_.text());
+                element->has_text = true;
+            }
+        }
+    }
+
+    void end_element()
+    {
+        if (definition_.open && depth_ == definition_.depth + 1)
+            end_definition_child();
+        for (table_reader* table : {&debts_, &liabilities_})
+            if (table->element.open && depth_ == table->element.depth + 1)
+                table->end_child(separator_);
+        for (tracked_element* element : tracked())
+            if (element->open && depth_ == element->depth)
+                element->open = false;
+        --depth_;
+    }
+
+    void end_definition_child()
+    {
+        const std::optional<std::string> text =
+            definition_.has_text ? std::optional<std::string>(definition_.text) : std::nullopt;
+        if (definition_.children == 1)
+            category_ = text;
+        else if (definition_.children == 2)
+            name_ = text;
+        else if (child_is_edition_) {
+            ++editions_;
+            edition_ = text;
+        }
+    }
+
+    int edition_id() const
+    {
+        if (editions_ == 0)
+            return default_edition_id;
+        const QString article = QStringLiteral("редакция ст.ст. 198, 199 УК РФ");
+        if (editions_ > 1)
+            fail_structure(file_name_, article + QStringLiteral(" указана более одного раза"));
+        if (!edition_)
+            fail_structure(file_name_, QStringLiteral("не указана ") + article);
+        const auto id = parse_int32(*edition_);
+        if (!id || !find_edition(*id)) {
+            QStringList known;
+            for (const auto& edition : law_editions())
+                known << QString::number(edition.id);
+            fail_structure(file_name_, QStringLiteral("неизвестная %1 «%2»; известны: %3")
+                                           .arg(article, QString::fromStdString(*edition_).trimmed().left(20),
+                                                known.join(QStringLiteral(", "))));
+        }
+        return *id;
+    }
+
+    kvl_document document() const
+    {
+        if (!definition_.found)
+            fail_structure(file_name_, QStringLiteral("нет данных дела: категории, наименования и таблиц"));
+        if (definition_.children < 2)
+            fail_structure(file_name_, definition_.children == 0 ? QStringLiteral("не указаны категория и наименование")
+                                                                 : QStringLiteral("не указано наименование"));
+        kvl_document result;
+        result.content.edition = edition_id();
+        result.has_category = category_.has_value();
+        if (category_)
+            result.content.category = parse_int32(*category_).value_or(-1);
+        result.has_name = name_.has_value();
+        if (name_)
+            result.content.name = QString::fromStdString(*name_);
+        result.content.debts = debts_.list(file_name_);
+        result.content.liabilities = liabilities_.list(file_name_);
+        return result;
+    }
+
+    QXmlStreamReader xml_;
+    QString file_name_;
+    std::string separator_;
+    int depth_ = 0;
+    bool any_element_ = false;
+
+    tracked_element definition_{QLatin1StringView("definition_object")};
+    std::optional<std::string> category_;
+    std::optional<std::string> name_;
+    bool child_is_edition_ = false;
+    int editions_ = 0;
+    std::optional<std::string> edition_;
+
+    table_reader debts_{QLatin1StringView("debts"), QStringLiteral("Неуплаченные налоги")};
+    table_reader liabilities_{QLatin1StringView("liabilities"),
+                              QStringLiteral("Налоги, которые должны были быть уплачены")};
+};
 
 // --- Writing ---------------------------------------------------------------
 
@@ -228,88 +438,128 @@ bool fits_xml(const QString& text)
     return true;
 }
 
+// Escaped as documents have always been written: "<" and "&" always, ">" only
+// after "]]", a carriage return as a reference so that it is not read back as
+// a line feed; quotes stay as they are.
+void append_escaped(QString& out, const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'<')
+            out += QLatin1StringView("&lt;");
+        else if (c == u'&')
+            out += QLatin1StringView("&amp;");
+        else if (c == u'>' && i >= 2 && text[i - 1] == u']' && text[i - 2] == u']')
+            out += QLatin1StringView("&gt;");
+        else if (c == u'\r')
+            out += QLatin1StringView("&#xd;");
+        else
+            out += c;
+    }
+}
+
+// An empty text gives an element without content: <name/>.
+void append_text_element(QString& out, QLatin1StringView name, const QString& text)
+{
+    out += u'<';
+    out += name;
+    if (text.isEmpty()) {
+        out += QLatin1StringView("/>");
+        return;
+    }
+    out += u'>';
+    append_escaped(out, text);
+    out += QLatin1StringView("</");
+    out += name;
+    out += u'>';
+}
+
 QString from_std(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// An empty text gives an element without a text node.
-void add_text_element(QDomDocument& document, QDomElement& parent, const QString& name, const QString& text)
+// The sum's text, when it reads back as a finite number that is written the
+// same way again; a sum near the largest double rounds to a text beyond it.
+std::string sum_text(const year_item_interface& item, const std::string& decimal_separator)
 {
-    QDomElement element = document.createElement(name);
-    parent.appendChild(element);
-    if (!text.isEmpty())
-        element.appendChild(document.createTextNode(text));
+    const double sum = item.get_sum();
+    if (!std::isfinite(sum))
+        throw std::invalid_argument(
+            QStringLiteral("сумма за %1 год не является конечным числом").arg(item.get_year()).toStdString());
+    std::string text = format_general15(sum, decimal_separator);
+    const auto read_back = parse_decimal(text, decimal_separator);
+    if (!read_back || !std::isfinite(*read_back) || format_general15(*read_back, decimal_separator) != text)
+        throw std::invalid_argument(QStringLiteral("сумма за %1 год (%2) не может быть записана так, чтобы "
+                                                   "прочитаться обратно без искажения")
+                                        .arg(item.get_year())
+                                        .arg(from_std(text))
+                                        .toStdString());
+    return text;
 }
 
-void add_table(QDomDocument& document, QDomElement& parent, const QString& name, const QString& count_name,
-               const TItemsYear& items, const std::string& decimal_separator)
+void append_table(QString& out, QLatin1StringView name, QLatin1StringView count_name, const TItemsYear& items,
+                  const std::string& decimal_separator)
 {
-    QDomElement table = document.createElement(name);
-    parent.appendChild(table);
+    out += u'<';
+    out += name;
+    out += u'>';
     std::int64_t count = 0;
     for (const auto& item : items)
         count += item ? 1 : 0;
-    add_text_element(document, table, count_name, from_std(format_int(count)));
+    append_text_element(out, count_name, from_std(format_int(count)));
     for (const auto& item : items) {
         if (!item)
             continue;
-        if (!std::isfinite(item->get_sum()))
-            throw std::invalid_argument(
-                QStringLiteral("сумма за %1 год не является конечным числом").arg(item->get_year()).toStdString());
-        add_text_element(document, table, QStringLiteral("year"), from_std(format_int(item->get_year())));
-        add_text_element(document, table, QStringLiteral("sum_taxrate"),
-                         from_std(format_general15(item->get_sum(), decimal_separator)));
+        const std::string sum = sum_text(*item, decimal_separator);
+        append_text_element(out, QLatin1StringView("year"), from_std(format_int(item->get_year())));
+        append_text_element(out, QLatin1StringView("sum_taxrate"), from_std(sum));
     }
+    out += QLatin1StringView("</");
+    out += name;
+    out += u'>';
 }
 
 } // namespace
 
-kvl_document parse_kvl_document(const QByteArray& content, const QString& file_name, const QString& decimal_separator,
-                                kvl_parser parser)
+kvl_document parse_kvl_document(const QByteArray& content, const QString& file_name, const QString& decimal_separator)
 {
-    const std::string separator = decimal_separator.toStdString();
-    if (parser == kvl_parser::quick) {
-        if (const auto plain =
-                scan_plain_xml(std::string_view(content.constData(), static_cast<std::size_t>(content.size()))))
-            return read_tree(plain_tree(plain->elements), file_name, separator);
-    }
-    const QDomDocument document = parse_dom(content, file_name);
-    return read_tree(dom_tree(document), file_name, separator);
+    check_attribute_counts(content, file_name);
+    return kvl_reader(content, file_name, decimal_separator).read();
 }
 
 kvl_document read_kvl_document(const QString& path, const QString& decimal_separator)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        fail(QStringLiteral("Не удалось открыть документ «%1»: %2").arg(native(path), file.errorString()));
-    const QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        fail(QStringLiteral("Не удалось прочитать документ «%1»: %2").arg(native(path), file.errorString()));
+    QByteArray content;
+    try {
+        content = read_regular_file(path, kvl_document_max_size);
+    } catch (const file_access_error& e) {
+        fail(QStringLiteral("Не удалось открыть документ «%1»: %2").arg(native(path), e.reason()));
+    }
     return parse_kvl_document(content, native(path), decimal_separator);
 }
 
-QByteArray kvl_document_xml(const kvl_document& document_to_write, const QString& decimal_separator)
+QByteArray kvl_document_xml(const kvl_document& document, const QString& decimal_separator)
 {
-    const tax_case& content = document_to_write.content;
-    const QString& name = content.name;
-    if (!fits_xml(name))
+    const tax_case& content = document.content;
+    if (!fits_xml(content.name))
         throw std::invalid_argument("наименование содержит управляющие или недопустимые в XML символы");
+    if (!find_edition(content.edition))
+        throw std::invalid_argument(
+            QStringLiteral("неизвестная редакция ст.ст. 198, 199 УК РФ «%1»").arg(content.edition).toStdString());
     const std::string separator = decimal_separator.toStdString();
 
-    QDomDocument document;
-    QDomElement root = document.createElement(QStringLiteral("xml"));
-    document.appendChild(root);
-    QDomElement definition = document.createElement(QStringLiteral("definition_object"));
-    root.appendChild(definition);
-    add_text_element(document, definition, QStringLiteral("type"), from_std(format_int(content.category)));
-    add_text_element(document, definition, QStringLiteral("name"), name);
-    add_table(document, definition, QStringLiteral("debts"), QStringLiteral("count_debt_items"),
-              content.debts->get_items(), separator);
-    add_table(document, definition, QStringLiteral("liabilities"), QStringLiteral("count_liabilit_items"),
-              content.liabilities->get_items(), separator);
-    // -1: no indentation and no line breaks; no declaration, so UTF-8.
-    return document.toByteArray(-1);
+    QString out = QStringLiteral("<xml><definition_object>");
+    append_text_element(out, QLatin1StringView("type"), from_std(format_int(content.category)));
+    append_text_element(out, QLatin1StringView("name"), content.name);
+    append_table(out, QLatin1StringView("debts"), QLatin1StringView("count_debt_items"), content.debts->get_items(),
+                 separator);
+    append_table(out, QLatin1StringView("liabilities"), QLatin1StringView("count_liabilit_items"),
+                 content.liabilities->get_items(), separator);
+    if (content.edition != default_edition_id)
+        append_text_element(out, QLatin1StringView("edition"), from_std(format_int(content.edition)));
+    out += QLatin1StringView("</definition_object></xml>");
+    return out.toUtf8();
 }
 
 void write_kvl_document(const QString& path, const kvl_document& document, const QString& decimal_separator)
@@ -323,15 +573,9 @@ void write_kvl_document(const QString& path, const kvl_document& document, const
     } catch (const std::invalid_argument& e) {
         refuse(QString::fromUtf8(e.what()));
     }
-
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        refuse(file.errorString());
-    if (file.write(content) != content.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        refuse(reason);
+    try {
+        write_file_atomically(path, content);
+    } catch (const file_access_error& e) {
+        refuse(e.reason());
     }
-    if (!file.commit())
-        refuse(file.errorString());
 }

@@ -5,9 +5,12 @@
 //   <xml><definition_object><type>0</type><name>…</name>
 //     <debts><count_debt_items>n</count_debt_items><year>…</year><sum_taxrate>…</sum_taxrate>…</debts>
 //     <liabilities><count_liabilit_items>n</count_liabilit_items>…</liabilities>
+//     <edition>2016</edition>
 //   </definition_object></xml>
 // Integers are plain decimal; sums are in the general form with at most 15
-// significant digits and the regional decimal separator.
+// significant digits and the regional decimal separator. <edition> is written
+// only for an edition other than the default one, so that documents of the
+// default edition stay as they always were.
 //
 // Errors are std::runtime_error with a Russian message (UTF-8) that names the
 // file.
@@ -18,6 +21,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 
 struct kvl_document {
@@ -29,26 +33,29 @@ struct kvl_document {
     bool has_name = true;
 };
 
+// Larger documents are refused before they are read.
+inline constexpr std::int64_t kvl_document_max_size = 256 * 1024 * 1024;
+
 // Reads the whole file into fresh lists; throws when the file cannot be read,
-// is not well-formed XML or lacks an element or pair that it needs, and then
-// returns nothing at all. Values that do not parse are no error: the category
-// becomes -1, a count, year or sum 0; a year or sum element without text
-// repeats the value of the pair before (0 in the first pair).
+// is not a regular file, is larger than kvl_document_max_size, is not
+// well-formed XML, has a DOCTYPE, nests deeper than a document ever needs, or
+// lacks an element or pair that it needs, and then returns nothing at all.
+// Values that do not parse are no error: the category becomes -1, a count,
+// year or sum 0; a year or sum element without text repeats the value of the
+// pair before (0 in the first pair). An edition that is unknown, empty or
+// given twice is an error.
 // `decimal_separator` is the regional one; "," and "." are accepted as well.
 kvl_document read_kvl_document(const QString& path, const QString& decimal_separator);
 
-// How `parse_kvl_document` reads: `quick` scans plain files directly and hands
-// anything else to the DOM; `dom` always builds the DOM (tests compare them).
-enum class kvl_parser { quick, dom };
-
 // As read_kvl_document, for a file's content; `file_name` is used in messages.
-kvl_document parse_kvl_document(const QByteArray& content, const QString& file_name, const QString& decimal_separator,
-                                kvl_parser parser = kvl_parser::quick);
+kvl_document parse_kvl_document(const QByteArray& content, const QString& file_name, const QString& decimal_separator);
 
-// Writes atomically: a failed write leaves the previous file as it was. Throws before touching the file when
-// the name holds characters that XML cannot carry (control characters other
-// than tab and line ends, unpaired surrogates, U+FFFE, U+FFFF) or a sum is not
-// a finite number, since such a file could not be read back.
+// Writes atomically: a failed write leaves the previous file as it was. Throws
+// before touching the file when the name holds characters that XML cannot
+// carry (control characters other than tab and line ends, unpaired
+// surrogates, U+FFFE, U+FFFF), the edition is unknown, or a sum's text would
+// not read back as the same finite number, since such a file could not be
+// read back.
 void write_kvl_document(const QString& path, const kvl_document& document, const QString& decimal_separator);
 
 // The file's content as write_kvl_document writes it. Throws std::invalid_argument

@@ -4,9 +4,9 @@
 #include "core/number_format.h"
 #include "core/program_title.h"
 #include "core/tax_rates_impl.h"
+#include "settings/file_access.h"
 
 #include <QDir>
-#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -161,10 +161,11 @@ QString protocol_report_html(const std::vector<protocol_report>& reports, const 
 
 void write_protocol_report(const QString& path, const std::vector<protocol_report>& reports, const QLocale& locale)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = protocol_report_html(reports, locale).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Не удалось записать протокол в файл %1: %2")
-                                     .arg(QDir::toNativeSeparators(path), file.errorString())
+    try {
+        write_file_atomically(path, protocol_report_html(reports, locale).toUtf8());
+    } catch (const file_access_error& e) {
+        throw std::runtime_error(QStringLiteral("Не удалось записать протокол в файл «%1»: %2")
+                                     .arg(QDir::toNativeSeparators(path), e.reason())
                                      .toStdString());
+    }
 }

@@ -1,5 +1,5 @@
 #include "app/kvl_document.h"
-#include "app/plain_xml.h"
+#include "core/editions.h"
 #include "core/tax_rates_impl.h"
 #include "year_data.h"
 
@@ -62,26 +62,18 @@ contents contents_of(const kvl_document& document)
 // What a parse gives: the document's contents or the error's message.
 using outcome = std::variant<contents, std::string>;
 
-outcome parse(const QByteArray& content, kvl_parser parser, const QString& separator = comma)
+outcome parse(const QByteArray& content, const QString& separator = comma)
 {
     try {
-        return contents_of(parse_kvl_document(content, QStringLiteral("doc.kvl"), separator, parser));
+        return contents_of(parse_kvl_document(content, QStringLiteral("doc.kvl"), separator));
     } catch (const std::runtime_error& e) {
         return std::string(e.what());
     }
 }
 
-// Parses with the quick scanner and with the DOM; both must agree exactly.
-outcome parse_both(const QByteArray& content, const QString& separator = comma)
-{
-    const outcome quick = parse(content, kvl_parser::quick, separator);
-    EXPECT_EQ(quick, parse(content, kvl_parser::dom, separator)) << content.toStdString();
-    return quick;
-}
-
 contents parsed(const QByteArray& content, const QString& separator = comma)
 {
-    const outcome result = parse_both(content, separator);
+    const outcome result = parse(content, separator);
     if (const auto* error = std::get_if<std::string>(&result)) {
         ADD_FAILURE() << *error << "\n" << content.toStdString();
         return {};
@@ -156,6 +148,8 @@ TEST(KvlDocument, SumFormatsRoundTrip)
         {1e15, "1E15", 1e15},
         {123456789012345678.0, "1,23456789012346E17", 1.23456789012346e17},
         {0.1 + 0.2, "0,3", 0.3},
+        {1e308, "1E308", 1e308},
+        {std::numeric_limits<double>::denorm_min(), "4,94065645841247E-324", std::numeric_limits<double>::denorm_min()},
         {0, "0", 0},
     };
     QTemporaryDir temp;
@@ -216,19 +210,31 @@ TEST(KvlDocument, BrokenFilesAreErrorsNamingTheFile)
         const char* reason;
     } cases[] = {
         {"DoesNotExist.kvl", "Не удалось открыть документ"},
-        {"EmptyFile.kvl", "не является правильным XML: Premature end of document. (строка 1, столбец"},
+        {"EmptyFile.kvl", "повреждён: строка 1, столбец 1: документ пуст"},
         {"NotWellFormed.kvl", "не является правильным XML"},
-        {"MissingDefinitionObject.kvl", "повреждён: нет элемента definition_object"},
-        {"DefinitionObjectWithOneChild.kvl", "повреждён: в элементе definition_object меньше двух вложенных"},
-        {"MissingDebts.kvl", "повреждён: нет элемента debts"},
-        {"MissingLiabilities.kvl", "повреждён: нет элемента liabilities"},
-        {"EmptyDebts.kvl", "повреждён: элемент debts пуст"},
-        {"EmptyCountElement.kvl", "повреждён: в элементе debts не указано число записей"},
-        {"FewerPairsThanCount.kvl", "повреждён: в элементе debts меньше записей, чем указано: 2 вместо 3"},
-        {"YearWithoutSum.kvl", "повреждён: в элементе debts меньше записей, чем указано: 0 вместо 1"},
+        {"MissingDefinitionObject.kvl", "повреждён: нет данных дела: категории, наименования и таблиц"},
+        {"DefinitionObjectWithOneChild.kvl", "повреждён: не указано наименование"},
+        {"MissingDebts.kvl", "повреждён: нет таблицы «Неуплаченные налоги»"},
+        {"MissingLiabilities.kvl", "повреждён: нет таблицы «Налоги, которые должны были быть уплачены»"},
+        {"EmptyDebts.kvl", "повреждён: в таблице «Неуплаченные налоги» нет числа записей"},
+        {"EmptyCountElement.kvl", "повреждён: в таблице «Неуплаченные налоги» не указано число записей"},
+        {"FewerPairsThanCount.kvl",
+         "повреждён: в таблице «Неуплаченные налоги» меньше записей, чем указано: 2 вместо 3"},
+        {"YearWithoutSum.kvl", "повреждён: в таблице «Неуплаченные налоги» меньше записей, чем указано: 0 вместо 1"},
         {"FewerLiabilityPairsThanCount.kvl",
-         "повреждён: в элементе liabilities меньше записей, чем указано: 1 вместо 2"},
-        {"CountFarAboveThePairs.kvl", "повреждён: в элементе debts меньше записей, чем указано: 1 вместо 2147483647"},
+         "повреждён: в таблице «Налоги, которые должны были быть уплачены» меньше записей, чем указано: 1 вместо 2"},
+        {"CountFarAboveThePairs.kvl",
+         "повреждён: в таблице «Неуплаченные налоги» меньше записей, чем указано: 1 вместо 2147483647"},
+        {"DoctypeWithExternalEntity.kvl",
+         "повреждён: строка 1, столбец 60: объявление DOCTYPE в документе недопустимо"},
+        {"EntityExpansionBomb.kvl", "объявление DOCTYPE в документе недопустимо"},
+        {"UndeclaredEntity.kvl", "повреждён: строка 1, столбец 50: текст не является правильным XML"},
+        {"NestedDeeperThan16.kvl", "вложенность элементов глубже 16 уровней"},
+        {"ElementWith33Attributes.kvl", "повреждён: строка 1, столбец 1: у элемента больше 32 атрибутов"},
+        {"EditionUnknown.kvl",
+         "повреждён: неизвестная редакция ст.ст. 198, 199 УК РФ «2019»; известны: 2010, 2016, 2017, 2020, 2024"},
+        {"EditionEmpty.kvl", "повреждён: не указана редакция ст.ст. 198, 199 УК РФ"},
+        {"EditionTwice.kvl", "повреждён: редакция ст.ст. 198, 199 УК РФ указана более одного раза"},
     };
     for (const auto& c : cases) {
         const QString path = QDir(data_folder).filePath(QString::fromLatin1(c.file));
@@ -242,7 +248,7 @@ TEST(KvlDocument, BrokenFilesAreErrorsNamingTheFile)
             EXPECT_NE(message.find(c.reason), std::string::npos) << message;
         }
         if (QFile::exists(path)) {
-            EXPECT_TRUE(std::holds_alternative<std::string>(parse_both(bytes_of(path))));
+            EXPECT_TRUE(std::holds_alternative<std::string>(parse(bytes_of(path))));
         }
     }
 }
@@ -257,11 +263,11 @@ TEST(KvlDocument, EveryPrefixOfAValidFileFails)
         comma);
     const QString indented = QDir(data_folder).filePath(QStringLiteral("Indented.kvl"));
     for (const QByteArray& full : {bytes_of(path), bytes_of(indented)}) {
-        ASSERT_TRUE(std::holds_alternative<contents>(parse_both(full)));
+        ASSERT_TRUE(std::holds_alternative<contents>(parse(full)));
         for (qsizetype length = 0; length < full.size(); ++length) {
             const QByteArray prefix = full.left(length);
             const bool complete = prefix.trimmed() == full.trimmed();
-            EXPECT_EQ(std::holds_alternative<contents>(parse_both(prefix)), complete) << length;
+            EXPECT_EQ(std::holds_alternative<contents>(parse(prefix)), complete) << length;
         }
     }
 }
@@ -355,6 +361,9 @@ TEST(KvlDocument, FailedSaveThrowsAndKeepsTheOldFile)
         {path, QStringLiteral("new"), std::numeric_limits<double>::quiet_NaN(),
          "сумма за 2001 год не является конечным числом"},
         {path, QStringLiteral("new"), std::numeric_limits<double>::infinity(), "сумма за 2001 год"},
+        {path, QStringLiteral("new"), std::numeric_limits<double>::max(),
+         "сумма за 2001 год (1,79769313486232E308) не может быть записана так, чтобы прочитаться обратно"},
+        {path, QStringLiteral("new"), -std::numeric_limits<double>::max(), "сумма за 2001 год (-1,79769313486232E308)"},
     };
     for (const auto& c : cases) {
         try {
@@ -368,16 +377,26 @@ TEST(KvlDocument, FailedSaveThrowsAndKeepsTheOldFile)
             EXPECT_NE(message.find(c.reason, start.size()), std::string::npos) << message;
         }
     }
+    kvl_document unknown_edition = document_of(0, QStringLiteral("new"), {}, {});
+    unknown_edition.content.edition = 2019;
+    try {
+        write_kvl_document(path, unknown_edition, comma);
+        ADD_FAILURE() << "an unknown edition was written";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "Не удалось сохранить документ «" +
+                                             QDir::toNativeSeparators(path).toStdString() +
+                                             "»: неизвестная редакция ст.ст. 198, 199 УК РФ «2019»");
+    }
     EXPECT_EQ(bytes_of(path), before);
     QStringList files = QDir(temp.path()).entryList(QDir::Files | QDir::Hidden);
     files.sort();
     EXPECT_EQ(files, QStringList({QStringLiteral("Отчёт.kvl"), QStringLiteral("файл")}));
 }
 
-// The quick scanner must take the files the writer produces, and must never
-// take what the DOM rejects: each case would read as a document if the
-// scanner let it through.
-TEST(KvlDocument, QuickScannerTakesPlainFilesOnly)
+// The reader takes every file the writer produces and what a hand edit
+// leaves, and refuses what XML forbids: each broken case would read as a
+// document if a check were missing.
+TEST(KvlDocument, TakesWrittenFilesAndRefusesWhatXmlForbids)
 {
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("plain.kvl"));
@@ -388,8 +407,7 @@ TEST(KvlDocument, QuickScannerTakesPlainFilesOnly)
     const QByteArray escaped = bytes_of(path);
     for (const QByteArray& plain : {unicode, escaped, "\xEF\xBB\xBF" + unicode,
                                     bytes_of(QDir(data_folder).filePath(QStringLiteral("Indented.kvl")))})
-        EXPECT_TRUE(scan_plain_xml(std::string_view(plain.constData(), static_cast<std::size_t>(plain.size()))))
-            << plain.toStdString();
+        EXPECT_TRUE(std::holds_alternative<contents>(parse(plain))) << plain.toStdString();
 
     const auto with_name = [](const QByteArray& name) { return kvl("<type>0</type><name>" + name + "</name>"); };
     const QByteArray valid = with_name("n");
@@ -415,56 +433,188 @@ TEST(KvlDocument, QuickScannerTakesPlainFilesOnly)
         " <?xml version=\"1.0\"?>" + valid,
     };
     for (const QByteArray& file : broken)
-        EXPECT_TRUE(std::holds_alternative<std::string>(parse_both(file))) << file.toStdString();
+        EXPECT_TRUE(std::holds_alternative<std::string>(parse(file))) << file.toStdString();
 }
 
-// Damage in the places where XML is strict: both readers must come to the
-// same document or the same error.
-TEST(KvlDocument, QuickScannerAgreesWithTheDomOnDamagedFiles)
+// Parse errors name the line and the column and say what is wrong in Russian,
+// whatever the parser's own language.
+TEST(KvlDocument, ParseErrorsAreRussianWithLineAndColumn)
 {
-    const QByteArray original = bytes_of(QDir(data_folder).filePath(QStringLiteral("Indented.kvl")));
-    const QByteArray pieces[] = {"<",
-                                 ">",
-                                 "/",
-                                 "!",
-                                 "?",
-                                 "-",
-                                 "&",
-                                 ";",
-                                 "#",
-                                 "x",
-                                 "]",
-                                 "\r",
-                                 " ",
-                                 "a",
-                                 "1",
-                                 ",",
-                                 "'",
-                                 "&amp;",
-                                 "&#x41;",
-                                 "&#32;",
-                                 "&#0;",
-                                 "&#xD800;",
-                                 "&#1114112;",
-                                 "&nbsp;",
-                                 "&#160;",
-                                 "\x01",
-                                 "\xD0",
-                                 "\x9F",
-                                 "\xEF\xBF\xBE",
-                                 "\xED\xA0\x80",
-                                 "\xF0\x9F\x98\x80"};
-    std::mt19937 random(20261211);
-    for (int round = 0; round < 3000; ++round) {
-        QByteArray file = original;
-        for (int k = 0, changes = 1 + round % 3; k < changes; ++k) {
-            const auto at = static_cast<qsizetype>(random() % static_cast<unsigned>(file.size()));
-            const QByteArray& piece = pieces[random() % std::size(pieces)];
-            if (random() % 2 == 0)
-                file.replace(at, 1, piece);
-            else
-                file.insert(at, piece);
+    const struct {
+        QByteArray file;
+        std::string message;
+    } cases[] = {
+        {"", "Документ «doc.kvl» повреждён: строка 1, столбец 1: документ пуст"},
+        {" \n<!-- c -->\n", "Документ «doc.kvl» повреждён: строка 3, столбец 1: документ пуст"},
+        {"<xml>\n <a>\n  <b></c>",
+         "Документ «doc.kvl» повреждён: строка 3, столбец 9: текст не является правильным XML"},
+        {"<xml>\n<definition_object>",
+         "Документ «doc.kvl» повреждён: строка 2, столбец 19: документ обрывается, не все "
+         "элементы закрыты"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parse(c.file), outcome(c.message)) << c.file.toStdString();
+}
+
+// A document needs four levels and no attributes: a little more is taken, a
+// file that goes beyond is refused before it costs anything.
+TEST(KvlDocument, DepthAndAttributeLimits)
+{
+    const auto nested = [](int depth) {
+        QByteArray open;
+        QByteArray close;
+        for (int k = 3; k <= depth; ++k) {
+            open += "<n>";
+            close.prepend("</n>");
         }
-        parse_both(file);
+        return kvl("<type>0</type><name>n</name>") + "<!-- " + open + close + " -->";
+    };
+    const auto with_attributes = [](int count) {
+        QByteArray attributes;
+        for (int k = 0; k < count; ++k)
+            attributes += " a" + QByteArray::number(k) + "='>'";
+        return "<xml><definition_object" + attributes +
+               "><t>0</t><n>n</n><debts><c>0</c></debts><liabilities><c>0"
+               "</c></liabilities></definition_object></xml>";
+    };
+    const auto deeper = [](int depth) {
+        QByteArray open = "<xml><definition_object><type>0</type><name>n</name><debts><c>0</c></debts><liabilities>"
+                          "<c>0</c></liabilities>";
+        QByteArray close = "</definition_object></xml>";
+        for (int k = 3; k <= depth; ++k) {
+            open += "<n>";
+            close.prepend("</n>");
+        }
+        return open + close;
+    };
+    const contents read{0, true, "n", true, {}, {}};
+    EXPECT_EQ(parse(deeper(16)), outcome(read));
+    EXPECT_EQ(parse(deeper(17)), outcome(std::string("Документ «doc.kvl» повреждён: строка 1, столбец 155: вложенность "
+                                                     "элементов глубже 16 уровней")));
+    EXPECT_EQ(parse(nested(40)), outcome(read)); // markup in a comment is no element
+    EXPECT_EQ(parse(with_attributes(32)), outcome(read));
+    EXPECT_EQ(
+        parse(with_attributes(33)),
+        outcome(std::string("Документ «doc.kvl» повреждён: строка 1, столбец 6: у элемента больше 32 атрибутов")));
+    // The same count in UTF-16 is looked at decoded.
+    const QString wide = QString::fromUtf8(with_attributes(33));
+    QByteArray utf16("\xFF\xFE");
+    utf16.append(reinterpret_cast<const char*>(wide.utf16()), wide.size() * 2);
+    EXPECT_EQ(parse(utf16), outcome(std::string(
+                                "Документ «doc.kvl» повреждён: строка 1, столбец 6: у элемента больше 32 атрибутов")));
+    const QString narrow = QString::fromUtf8(with_attributes(2));
+    QByteArray utf16_read("\xFF\xFE");
+    utf16_read.append(reinterpret_cast<const char*>(narrow.utf16()), narrow.size() * 2);
+    EXPECT_EQ(parse(utf16_read), outcome(read));
+}
+
+// Files built to make a parser slow: 10 MB of hostile markup is refused at
+// once, 2 MB of markup that is merely plentiful is read in linear time (a
+// quadratic step would make the test take minutes).
+TEST(KvlDocument, HostileFilesAreReadOrRefusedInLinearTime)
+{
+    constexpr qsizetype megabyte = 1024 * 1024;
+    const auto repeated = [](const QByteArray& piece, qsizetype size) {
+        QByteArray result;
+        result.reserve(size + piece.size());
+        while (result.size() < size)
+            result += piece;
+        return result;
+    };
+    const QByteArray head = "<xml><definition_object><t>0</t><n>n</n><debts><c>0</c></debts><liabilities><c>0</c>"
+                            "</liabilities>";
+    const QByteArray tail = "</definition_object></xml>";
+    QByteArray many_attributes = "<xml";
+    for (int k = 0; many_attributes.size() < 10 * megabyte; ++k)
+        many_attributes += " a" + QByteArray::number(k) + "=\"1\"";
+    const QByteArray thirty_two_attributes = "<a a1='' a2='' a3='' a4='' a5='' a6='' a7='' a8='' a9='' a10='' a11='' "
+                                             "a12='' a13='' a14='' a15='' a16='' a17='' a18='' a19='' a20='' a21='' "
+                                             "a22='' a23='' a24='' a25='' a26='' a27='' a28='' a29='' a30='' a31='' "
+                                             "a32=''/>";
+    const struct {
+        const char* what;
+        QByteArray file;
+        std::string reason; // empty: the file is read
+    } cases[] = {
+        {"nested deep", repeated("<a>", 5 * megabyte) + repeated("</a>", 5 * megabyte), "глубже 16 уровней"},
+        {"unclosed elements", "<xml><definition_object>" + repeated("<a/><b>", 10 * megabyte), "глубже 16 уровней"},
+        {"attributes", many_attributes + ">", "больше 32 атрибутов"},
+        {"unclosed comment", head + "<!--" + repeated("<a x='1'>", 10 * megabyte), "документ обрывается"},
+        {"tags with all the attributes allowed", head + repeated(thirty_two_attributes, 2 * megabyte) + tail, ""},
+        {"siblings", head + repeated("<a/>", 2 * megabyte) + tail, ""},
+        {"character references",
+         "<xml><definition_object><t>0</t><n>" + repeated("&#x42F;&amp;", 2 * megabyte) +
+             "</n><debts><c>0</c></debts><liabilities><c>0</c></liabilities>" + tail,
+         ""},
+        {"a comment", head + "<!--" + repeated("- ", 2 * megabyte) + "-->" + tail, ""},
+    };
+    for (const auto& c : cases) {
+        const outcome result = parse(c.file);
+        if (c.reason.empty()) {
+            EXPECT_TRUE(std::holds_alternative<contents>(result)) << c.what << ": " << std::get<std::string>(result);
+        } else {
+            ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.what;
+            EXPECT_NE(std::get<std::string>(result).find(c.reason), std::string::npos)
+                << c.what << ": " << std::get<std::string>(result);
+        }
+    }
+}
+
+// The edition is written only when it is not the default one, as the last
+// element of definition_object, and comes back as it was.
+TEST(KvlDocument, EveryEditionRoundTrips)
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("edition.kvl"));
+    for (const auto& edition : law_editions()) {
+        SCOPED_TRACE(edition.id);
+        kvl_document written = document_of(0, QStringLiteral("n"), items_of({{2001, 1}}), {});
+        written.content.edition = edition.id;
+        write_kvl_document(path, written, comma);
+        const std::string file = bytes_of(path).toStdString();
+        const std::string tail = "</liabilities></definition_object></xml>";
+        if (edition.id == default_edition_id) {
+            EXPECT_TRUE(file.ends_with(tail)) << file;
+            EXPECT_EQ(file.find("edition"), std::string::npos) << file;
+        } else {
+            EXPECT_TRUE(file.ends_with("</liabilities><edition>" + std::to_string(edition.id) +
+                                       "</edition></definition_object></xml>"))
+                << file;
+        }
+        const auto read = read_kvl_document(path, comma);
+        EXPECT_EQ(read.content.edition, edition.id);
+        EXPECT_EQ(contents_of(read), (contents{0, true, "n", true, {{2001, 1, 1}}, {}}));
+    }
+}
+
+// A file that is not a regular one is refused before it is opened, and so is
+// one too large to be a document; nothing is read from either.
+TEST(KvlDocument, ReadsOnlyRegularFilesUpToTheLimit)
+{
+    QTemporaryDir temp;
+    const QString folder = temp.filePath(QStringLiteral("папка.kvl"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString large = temp.filePath(QStringLiteral("большой.kvl"));
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kvl_document_max_size + 1)); // sparse where the file system allows
+    }
+    const struct {
+        QString path;
+        std::string reason;
+    } cases[] = {
+        {temp.filePath(QStringLiteral("нет.kvl")), "файл не найден"},
+        {folder, "это папка, а не файл"},
+        {large, "файл больше допустимых 256 МБ"},
+    };
+    for (const auto& c : cases) {
+        try {
+            read_kvl_document(c.path, comma);
+            ADD_FAILURE() << c.path.toStdString() << " was read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "Не удалось открыть документ «" +
+                                                 QDir::toNativeSeparators(c.path).toStdString() + "»: " + c.reason);
+        }
     }
 }
