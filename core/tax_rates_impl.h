@@ -140,6 +140,11 @@ struct limitation_periods {
     std::int32_t company_very_large = 0;
 };
 
+// The periods art. 78 of the Criminal Code gives today for art. 198 parts 1
+// and 2 and art. 199 parts 1 and 2: crimes of small gravity run out after two
+// years, art. 199 part 2 (of medium gravity) after six.
+inline constexpr limitation_periods default_limitation_periods{2, 2, 2, 6};
+
 // A limitation set of both categories, the individual's definition first.
 std::shared_ptr<limitation_faces_interface> make_limitation_faces(const limitation_periods& periods);
 
