@@ -48,7 +48,7 @@ std::string year_list_text(const TItemsYear& items)
 taxrate_algorithm_class::taxrate_algorithm_class(std::shared_ptr<limitation_faces_interface> limitations,
                                                  std::shared_ptr<year_list_item_interface> liabilities, face_type face,
                                                  assessment_environment environment, const law_edition& edition)
-    : face_(face), edition_(&edition), face_definition_(make_face_definition(face, edition)),
+    : face_(face), edition_(edition), face_definition_(make_face_definition(face, edition)),
       liabilities_(std::move(liabilities)), report_(std::make_shared<report_information_class>()),
       limitations_(std::move(limitations)), environment_(std::move(environment))
 {
@@ -74,7 +74,7 @@ void taxrate_algorithm_class::report_years()
     report_->clear();
     report_->add_line("Расчет финансовых лет: " + year_list_text(items_), size_undetermined);
     // Only an edition with a share test has a percent criterion to miss.
-    if (edition_->share_test && (!liabilities_ || liabilities_->get_count() == 0))
+    if (edition_.share_test && (!liabilities_ || liabilities_->get_count() == 0))
         report_->add_line("Критерий в зависимости от процентов не использован", size_undetermined);
 }
 
@@ -92,7 +92,7 @@ void taxrate_algorithm_class::compute_payable()
             continue;
         counted.push_back(year);
         const double liability = liabilities_ ? liabilities_->sum_for_years(year, year) : 0.0;
-        if (liability == 0.0 && edition_->share_test)
+        if (liability == 0.0 && edition_.share_test)
             report_->add_line("ВНИМАНИЕ: Для года " + format_int(year) +
                                   " не использован критерий в зависимости от процентов",
                               size_undetermined);
@@ -144,7 +144,7 @@ size_category taxrate_algorithm_class::get_size_category() const
 {
     if (!face_definition_)
         return size_undetermined;
-    return classify_unpaid(*face_definition_, edition_->share_test, unpaid_sum_, unpaid_share_);
+    return classify_unpaid(*face_definition_, edition_.share_test, unpaid_sum_, unpaid_share_);
 }
 
 size_category taxrate_algorithm_class::get_size_category(const law_edition& edition) const

@@ -191,7 +191,7 @@ private:
     double paid_sum_ = 0;
     double payable_sum_ = 0;
     face_type face_;
-    const law_edition* edition_;
+    law_edition edition_;
     std::shared_ptr<face_definition_interface> face_definition_;
     TItemsYear items_;
     std::shared_ptr<year_list_item_interface> liabilities_;
