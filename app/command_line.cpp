@@ -3,6 +3,7 @@
 #include "app/analysis_run.h"
 #include "app/kvl_document.h"
 #include "app/protocol_report.h"
+#include "core/editions.h"
 #include "core/number_format.h"
 
 #include <QDir>
@@ -18,8 +19,12 @@ struct options {
     QStringList files;
     std::shared_ptr<limitation_faces_interface> periods; // from --periods, else null
     QString html;
+    std::optional<int> edition; // from --edition, else the document's
+    bool compare = false;
     bool help = false;
 };
+
+QString edition_ids() { return QString::fromStdString(edition_ids_text()); }
 
 // "ML,MVL,CL,CVL" as a limitation set of both categories.
 std::shared_ptr<limitation_faces_interface> parse_periods(const QString& text)
@@ -70,6 +75,20 @@ std::optional<options> parse_arguments(const QStringList& arguments, QString& pr
                 return std::nullopt;
             }
             parsed.html = *value;
+        } else if (argument.startsWith(QLatin1String("--edition"))) {
+            const auto value = value_of(QStringLiteral("--edition"));
+            if (!value || parsed.edition) {
+                problem = QStringLiteral("--edition нужно указать один раз: одна из редакций %1").arg(edition_ids());
+                return std::nullopt;
+            }
+            const auto id = parse_int32(value->toStdString());
+            if (!id || !find_edition(*id)) {
+                problem = QStringLiteral("--edition ожидает одну из редакций %1: %2").arg(edition_ids(), *value);
+                return std::nullopt;
+            }
+            parsed.edition = *id;
+        } else if (argument == QLatin1String("--compare")) {
+            parsed.compare = true;
         } else if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-")) {
             problem = QStringLiteral("неизвестный параметр: %1").arg(argument);
             return std::nullopt;
@@ -106,18 +125,24 @@ int worse(int current, int next)
 QString command_line_usage()
 {
     return QStringLiteral(
-        "Использование: velmaris-cli ФАЙЛ.kvl [ФАЙЛ.kvl ...] [--periods ML,MVL,CL,CVL] [--html ОТЧЕТ.html]\n"
-        "\n"
-        "Проводит анализ документов Velmaris и выводит протокол каждого в UTF-8, строку за строкой.\n"
-        "\n"
-        "  --periods ML,MVL,CL,CVL  сроки давности в годах: физ. лицо (крупный, особо крупный размер),\n"
-        "                           юр. лицо (крупный, особо крупный размер); без него берутся\n"
-        "                           сохраненные в настройках программы\n"
-        "  --html ОТЧЕТ.html        записать отчет с протоколами в HTML\n"
-        "  --help                   показать эту справку\n"
-        "\n"
-        "Код завершения: 0 - успешно, 3 - анализ не проведен, 2 - файл не прочитан или отчет не записан,\n"
-        "64 - неверные параметры; при нескольких файлах - худший из них.\n");
+               "Использование: velmaris-cli ФАЙЛ.kvl [ФАЙЛ.kvl ...] [--periods ML,MVL,CL,CVL] [--edition ID]\n"
+               "                            [--compare] [--html ОТЧЕТ.html]\n"
+               "\n"
+               "Проводит анализ документов Velmaris и выводит протокол каждого в UTF-8, строку за строкой.\n"
+               "\n"
+               "  --periods ML,MVL,CL,CVL  сроки давности в годах: физ. лицо (крупный, особо крупный размер),\n"
+               "                           юр. лицо (крупный, особо крупный размер); без него берутся\n"
+               "                           сохраненные в настройках программы\n"
+               "  --edition ID             редакция ст.ст. 198, 199 УК РФ: %1;\n"
+               "                           без него берется редакция документа (по умолчанию %2)\n"
+               "  --compare                после протокола вывести сравнение редакций (ст. 10 УК РФ)\n"
+               "  --html ОТЧЕТ.html        записать отчет с протоколами в HTML\n"
+               "  --help                   показать эту справку\n"
+               "\n"
+               "Код завершения: 0 - успешно, 3 - анализ не проведен, 2 - файл не прочитан или отчет не записан,\n"
+               "64 - неверные параметры; при нескольких файлах - худший из них.\n")
+        .arg(edition_ids())
+        .arg(default_edition_id);
 }
 
 int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream& err,
@@ -156,6 +181,8 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
             status = worse(status, status_unreadable);
             continue;
         }
+        if (parsed->edition)
+            document.content.edition = *parsed->edition;
         // A document without a category keeps the selector's initial one.
         const auto outcome = run_analysis(document.content, limitations, environment.facts.assessment());
         const auto report = make_protocol_report(document.content, limitations, outcome, environment.now,
@@ -174,6 +201,11 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
         for (const auto& protocol : outcome.protocols)
             for (const auto& line : protocol->get_lines())
                 out << QString::fromStdString(line) << '\n';
+        if (parsed->compare) {
+            out << QString::fromUtf8(edition_comparison_heading) << '\n';
+            for (const auto& row : outcome.comparison)
+                out << QString::fromStdString(comparison_line(row)) << '\n';
+        }
     }
 
     if (!parsed->html.isEmpty()) {

@@ -50,6 +50,57 @@ QString year_table(const QString& caption, const TItemsYear& items, const QLocal
     return html;
 }
 
+QString money_text(double value, const QLocale& locale)
+{
+    return grouped_fixed2(value, locale) + QStringLiteral(" руб");
+}
+
+QString percent_text(double value) { return QString::fromStdString(format_general15(value, ",")) + QLatin1Char('%'); }
+
+// "более 600 000,00 руб при доле неуплаченных налогов (сборов) более 10%,
+// либо более 1 800 000,00 руб"; without the share test only the first sum.
+QString threshold_text(double sum, double percent, double percent_sum, bool share_test, const QLocale& locale)
+{
+    QString text = QStringLiteral("более ") + money_text(sum, locale);
+    if (share_test)
+        text += QStringLiteral(" при доле неуплаченных налогов (сборов) более ") + percent_text(percent) +
+                QStringLiteral(", либо более ") + money_text(percent_sum, locale);
+    return text;
+}
+
+QString edition_text(int id)
+{
+    const auto* edition = find_edition(id);
+    if (!edition)
+        return QStringLiteral("неизвестна (%1)").arg(id);
+    return QStringLiteral("с %1 (Федеральный закон от %2 № %3)")
+        .arg(QString::fromUtf8(edition->in_force.data(), static_cast<qsizetype>(edition->in_force.size())),
+             QString::fromUtf8(edition->law_date.data(), static_cast<qsizetype>(edition->law_date.size())),
+             QString::fromUtf8(edition->law_number.data(), static_cast<qsizetype>(edition->law_number.size())));
+}
+
+// A column per edition, a row per window, each cell in its verdict's colour.
+QString comparison_table(const edition_comparison& comparison)
+{
+    QString html = QStringLiteral("<h3>%1</h3>\n<table class=\"editions\">\n<tr><th>Финансовые годы</th>")
+                       .arg(QString::fromUtf8(edition_comparison_heading).chopped(1).toHtmlEscaped());
+    for (const auto& edition : law_editions())
+        html += QStringLiteral("<th>%1</th>").arg(QString::fromStdString(edition_caption(edition)).toHtmlEscaped());
+    html += QStringLiteral("</tr>\n");
+    for (const auto& row : comparison) {
+        html += QStringLiteral("<tr><td>%1</td>").arg(QString::fromStdString(row.years).toHtmlEscaped());
+        // Coloured by style alone: bgcolor stays the mark of the protocol's lines.
+        for (const auto& verdict : row.verdicts)
+            html += QStringLiteral("<td style=\"background-color: %1\">%2</td>")
+                        .arg(html_color(color_of_category(verdict.category)),
+                             QString::fromStdString(verdict_text(verdict)).toHtmlEscaped());
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table>\n<p class=\"editions-note\">%1</p>\n")
+                .arg(QString::fromUtf8(edition_comparison_note).toHtmlEscaped());
+    return html;
+}
+
 // The items as they are now.
 TItemsYear frozen_copy(const year_list_item_interface& list)
 {
@@ -80,7 +131,9 @@ protocol_report make_protocol_report(const tax_case& subject,
     const auto face = face_of_index(subject.category);
     if (limitations && face)
         report.periods = limitations->find_definition(*face);
+    report.edition = subject.edition;
     report.protocols = outcome.protocols;
+    report.comparison = outcome.comparison;
     report.refusal = QString::fromStdString(outcome.refusal);
     return report;
 }
@@ -111,6 +164,17 @@ QString report_section(const protocol_report& report, const QLocale& locale)
     fact(QStringLiteral("Дата и время расчета"), report.assessed_at.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     fact(QStringLiteral("Категория"), category_text(report.category));
     fact(QStringLiteral("Наименование"), report.name);
+    fact(QStringLiteral("Редакция ст.ст. 198, 199 УК РФ"), edition_text(report.edition));
+    const auto* edition = find_edition(report.edition);
+    const auto face = face_of_index(report.category);
+    if (const auto* limits = edition && face ? category_thresholds(*edition, *face) : nullptr) {
+        fact(QStringLiteral("Крупный размер"),
+             threshold_text(limits->large_size_sum, limits->large_size_percent, limits->large_size_percent_sum,
+                            edition->share_test, locale));
+        fact(QStringLiteral("Особо крупный размер"),
+             threshold_text(limits->very_large_size_sum, limits->very_large_size_percent,
+                            limits->very_large_size_percent_sum, edition->share_test, locale));
+    }
     fact(QStringLiteral("Срок давности, крупный размер"), period_text(report.periods, size_large));
     fact(QStringLiteral("Срок давности, особо крупный размер"), period_text(report.periods, size_very_large));
     html += QStringLiteral("</table>\n");
@@ -136,6 +200,8 @@ QString report_section(const protocol_report& report, const QLocale& locale)
         }
     }
     html += QStringLiteral("</table>\n");
+    if (!report.comparison.empty())
+        html += comparison_table(report.comparison);
     return html;
 }
 
@@ -155,7 +221,8 @@ QString protocol_report_html(const std::vector<protocol_report>& reports, const 
             .arg(QString::fromUtf8(program_title).toHtmlEscaped());
     for (const auto& report : reports)
         html += report_section(report, locale);
-    html += QStringLiteral("</body>\n</html>\n");
+    html += QStringLiteral("<p class=\"note\">%1</p>\n</body>\n</html>\n")
+                .arg(QString::fromUtf8(protocol_report_closing_note).toHtmlEscaped());
     return html;
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/analysis_run.h"
 #include "app/tax_case.h"
+#include "core/editions.h"
 #include "core/tax_rates_ntrf.h"
 
 #include <QDateTime>
@@ -21,8 +22,10 @@ struct protocol_report {
     TItemsYear liabilities;                                   // the taxes that had to be paid
     TItemsYear debts;                                         // "Неуплаченные налоги"
     std::shared_ptr<limitation_defenition_interface> periods; // of the category; may be null
+    int edition = default_edition_id;                         // the edition assessed under
     std::vector<std::shared_ptr<report_information_interface>> protocols;
-    QString refusal; // why the analysis did not run, shown instead of protocols
+    edition_comparison comparison; // a row per window, as the protocols
+    QString refusal;               // why the analysis did not run, shown instead of protocols
 };
 
 // The report of one analysis of the case. The tables are copied as they are
@@ -35,7 +38,10 @@ protocol_report make_protocol_report(const tax_case& subject,
 // "#rrggbb" of a colour value laid out as red in the low byte.
 QString html_color(std::int32_t color_value);
 
-// One page with a section per report.
+// "Результат расчета носит справочный характер.": the closing note of a page.
+inline constexpr const char* protocol_report_closing_note = "Результат расчета носит справочный характер.";
+
+// One page with a section per report, closed by the note above.
 QString protocol_report_html(const std::vector<protocol_report>& reports, const QLocale& locale);
 
 // Writes the page atomically; throws std::runtime_error naming the file.

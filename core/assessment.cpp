@@ -3,7 +3,15 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <utility>
+
+// The share decides boundary cases to the last bit: computed with a 53-bit
+// mantissa, payable 6710903.30 and paid 6039812.97 give exactly 10 per cent
+// and so a permissible sum instead of a large one.
+static_assert(std::numeric_limits<long double>::digits >= 64,
+              "the unpaid share needs a long double of at least 64 mantissa bits (x87 extended or wider); this "
+              "compiler's long double is shorter (as MSVC's), so boundary cases would be classified differently");
 
 namespace {
 
@@ -14,22 +22,35 @@ constexpr std::array<const char*, 4> verdict_names = {
     "Особо крупный размер",
 };
 
+} // namespace
+
 const char* verdict_name(size_category category)
 {
-    const auto index = category + 1;
-    return index >= 0 && index < static_cast<size_category>(verdict_names.size())
+    const auto index = static_cast<std::int64_t>(category) + 1;
+    return index >= 0 && index < static_cast<std::int64_t>(verdict_names.size())
                ? verdict_names[static_cast<std::size_t>(index)]
                : verdict_names[0];
 }
 
-} // namespace
+std::string year_list_text(const TItemsYear& items)
+{
+    std::string years;
+    for (const auto& item : items) {
+        if (!item)
+            continue;
+        if (!years.empty())
+            years += ',';
+        years += format_int(item->get_year());
+    }
+    return years;
+}
 
 taxrate_algorithm_class::taxrate_algorithm_class(std::shared_ptr<limitation_faces_interface> limitations,
                                                  std::shared_ptr<year_list_item_interface> liabilities, face_type face,
-                                                 assessment_environment environment)
-    : face_(face), face_definition_(make_face_definition(face)), liabilities_(std::move(liabilities)),
-      report_(std::make_shared<report_information_class>()), limitations_(std::move(limitations)),
-      environment_(std::move(environment))
+                                                 assessment_environment environment, const law_edition& edition)
+    : face_(face), edition_(edition), face_definition_(make_face_definition(face, edition)),
+      liabilities_(std::move(liabilities)), report_(std::make_shared<report_information_class>()),
+      limitations_(std::move(limitations)), environment_(std::move(environment))
 {
 }
 
@@ -51,16 +72,9 @@ void taxrate_algorithm_class::execute()
 void taxrate_algorithm_class::report_years()
 {
     report_->clear();
-    std::string years;
-    for (const auto& item : items_) {
-        if (!item)
-            continue;
-        if (!years.empty())
-            years += ',';
-        years += format_int(item->get_year());
-    }
-    report_->add_line("Расчет финансовых лет: " + years, size_undetermined);
-    if (!liabilities_ || liabilities_->get_count() == 0)
+    report_->add_line("Расчет финансовых лет: " + year_list_text(items_), size_undetermined);
+    // Only an edition with a share test has a percent criterion to miss.
+    if (edition_.share_test && (!liabilities_ || liabilities_->get_count() == 0))
         report_->add_line("Критерий в зависимости от процентов не использован", size_undetermined);
 }
 
@@ -78,7 +92,7 @@ void taxrate_algorithm_class::compute_payable()
             continue;
         counted.push_back(year);
         const double liability = liabilities_ ? liabilities_->sum_for_years(year, year) : 0.0;
-        if (liability == 0.0)
+        if (liability == 0.0 && edition_.share_test)
             report_->add_line("ВНИМАНИЕ: Для года " + format_int(year) +
                                   " не использован критерий в зависимости от процентов",
                               size_undetermined);
@@ -130,18 +144,15 @@ size_category taxrate_algorithm_class::get_size_category() const
 {
     if (!face_definition_)
         return size_undetermined;
-    const auto& limits = *face_definition_;
-    size_category result = size_permissible;
-    if (unpaid_sum_ > limits.get_large_size_sum()) {
-        if (unpaid_share_ > limits.get_large_size_percent() || unpaid_sum_ > limits.get_large_size_percent_sum())
-            result = size_large;
-    }
-    if (unpaid_sum_ > limits.get_very_large_size_sum()) {
-        if (unpaid_share_ > limits.get_very_large_size_percent() ||
-            unpaid_sum_ > limits.get_very_large_size_percent_sum())
-            result = size_very_large;
-    }
-    return result;
+    return classify_unpaid(*face_definition_, edition_.share_test, unpaid_sum_, unpaid_share_);
+}
+
+size_category taxrate_algorithm_class::get_size_category(const law_edition& edition) const
+{
+    const auto* thresholds = category_thresholds(edition, face_);
+    if (!thresholds)
+        return size_undetermined;
+    return classify_unpaid(face_definition_class(*thresholds), edition.share_test, unpaid_sum_, unpaid_share_);
 }
 
 // Measured against the last item of the set by position. Without a

@@ -14,6 +14,29 @@ std::shared_ptr<face_definition_interface> make_face_definition(face_type face)
     }
 }
 
+std::shared_ptr<face_definition_interface> make_face_definition(face_type face, const law_edition& edition)
+{
+    const auto* thresholds = category_thresholds(edition, face);
+    return thresholds ? std::make_shared<face_definition_class>(*thresholds) : nullptr;
+}
+
+size_category classify_unpaid(const face_definition_interface& limits, bool share_test, double unpaid, double share)
+{
+    // "More than" throughout: a sum equal to its threshold does not exceed it.
+    const auto exceeds = [&](double sum, double percent, double percent_sum) {
+        if (!(unpaid > sum))
+            return false;
+        return !share_test || share > percent || unpaid > percent_sum;
+    };
+    size_category result = size_permissible;
+    if (exceeds(limits.get_large_size_sum(), limits.get_large_size_percent(), limits.get_large_size_percent_sum()))
+        result = size_large;
+    if (exceeds(limits.get_very_large_size_sum(), limits.get_very_large_size_percent(),
+                limits.get_very_large_size_percent_sum()))
+        result = size_very_large;
+    return result;
+}
+
 std::optional<face_type> face_of_index(int index)
 {
     if (index == face_member || index == face_company)

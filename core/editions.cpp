@@ -1,5 +1,7 @@
 #include "core/editions.h"
 
+#include "core/number_format.h"
+
 #include <array>
 
 namespace {
@@ -30,4 +32,40 @@ const law_edition* find_edition(int id)
         if (edition.id == id)
             return &edition;
     return nullptr;
+}
+
+const law_edition& default_edition() { return *find_edition(default_edition_id); }
+
+const edition_thresholds* category_thresholds(const law_edition& edition, face_type face)
+{
+    switch (face) {
+    case face_member:
+        return &edition.member;
+    case face_company:
+        return &edition.company;
+    default:
+        return nullptr;
+    }
+}
+
+std::string edition_ids_text()
+{
+    std::string text;
+    for (const auto& edition : editions) {
+        if (!text.empty())
+            text += ", ";
+        text += format_int(edition.id);
+    }
+    return text;
+}
+
+std::string edition_caption(const law_edition& edition)
+{
+    return "с " + std::string(edition.in_force) + " (" + std::string(edition.law_number) + ")";
+}
+
+std::string edition_protocol_line(const law_edition& edition)
+{
+    return "Редакция ст.ст. 198, 199 УК РФ: с " + std::string(edition.in_force) + " (Федеральный закон от " +
+           std::string(edition.law_date) + " № " + std::string(edition.law_number) + ")";
 }

@@ -48,8 +48,11 @@ std::string format_fixed2(double value, std::string_view decimal_separator)
         std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::fixed, 2);
     if (ec != std::errc())
         return {};
-    return replace_point(std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())),
-                         decimal_separator);
+    std::string_view text(buffer.data(), static_cast<std::size_t>(end - buffer.data()));
+    // A negative value that rounds to zero (or -0 itself) is shown as zero.
+    if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos)
+        text.remove_prefix(1);
+    return replace_point(text, decimal_separator);
 }
 
 std::string format_general15(double value, std::string_view decimal_separator)
@@ -85,9 +88,11 @@ std::string format_general15(double value, std::string_view decimal_separator)
 std::optional<std::int32_t> parse_int32(std::string_view text)
 {
     text = trim_blanks(text);
-    if (!text.empty() && text.front() == '+')
+    const bool plus = !text.empty() && text.front() == '+';
+    if (plus)
         text.remove_prefix(1);
-    if (text.empty() || !(is_digit(text.front()) || text.front() == '-'))
+    // One sign at most: "+-5" is not a number.
+    if (text.empty() || !(is_digit(text.front()) || (text.front() == '-' && !plus)))
         return std::nullopt;
     std::int32_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);

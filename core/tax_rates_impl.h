@@ -79,6 +79,18 @@ public:
 
 // The thresholds of a category, or null for a category without them.
 std::shared_ptr<face_definition_interface> make_face_definition(face_type face);
+std::shared_ptr<face_definition_interface> make_face_definition(face_type face, const law_edition& edition);
+
+// The size category of an unpaid sum and its share (per cent) against the
+// thresholds. Without the share test only the two sums count.
+size_category classify_unpaid(const face_definition_interface& limits, bool share_test, double unpaid, double share);
+
+// "Допустимая", "Крупный размер", ... by size category; the undetermined
+// name for a category outside -1..2.
+const char* verdict_name(size_category category);
+
+// The years of a set in set order, joined by commas: "2007,2008,2009".
+std::string year_list_text(const TItemsYear& items);
 
 // The category of the category selector's item index (0 individual,
 // 1 organisation); nullopt for any other index: none chosen, or a document's
@@ -128,6 +140,11 @@ struct limitation_periods {
     std::int32_t company_very_large = 0;
 };
 
+// The periods art. 78 of the Criminal Code gives today for art. 198 parts 1
+// and 2 and art. 199 parts 1 and 2: crimes of small gravity run out after two
+// years, art. 199 part 2 (of medium gravity) after six.
+inline constexpr limitation_periods default_limitation_periods{2, 2, 2, 6};
+
 // A limitation set of both categories, the individual's definition first.
 std::shared_ptr<limitation_faces_interface> make_limitation_faces(const limitation_periods& periods);
 
@@ -155,11 +172,18 @@ class taxrate_algorithm_class final : public taxrate_algorithm_interface {
 public:
     taxrate_algorithm_class(std::shared_ptr<limitation_faces_interface> limitations,
                             std::shared_ptr<year_list_item_interface> liabilities, face_type face,
-                            assessment_environment environment);
+                            assessment_environment environment, const law_edition& edition = default_edition());
     size_category get_size_category() const override;
     void set_items(const TItemsYear& items) override { items_ = items; }
     void execute() override;
     std::shared_ptr<report_information_interface> get_report() const override { return report_; }
+
+    // The last execute's sums classified under another edition, for
+    // comparing the editions without assessing the set again.
+    size_category get_size_category(const law_edition& edition) const;
+    // Whether the limitation period of that category has run out for the
+    // current set.
+    bool is_limitation_expired(size_category category) const;
 
 private:
     double unpaid_sum_ = 0;
@@ -167,6 +191,7 @@ private:
     double paid_sum_ = 0;
     double payable_sum_ = 0;
     face_type face_;
+    law_edition edition_;
     std::shared_ptr<face_definition_interface> face_definition_;
     TItemsYear items_;
     std::shared_ptr<year_list_item_interface> liabilities_;
@@ -180,6 +205,5 @@ private:
     void compute_unpaid();
     void compute_share();
     void report_verdict();
-    bool is_limitation_expired(size_category category) const;
     std::string money(double value) const;
 };

@@ -45,6 +45,7 @@ Tfrm_limitation::Tfrm_limitation(QWidget* owner, register_controller_class& sett
     const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (screen)
         move(screen->availableGeometry().center() - rect().center());
+    connect(ui->bDefaults, &QPushButton::clicked, this, &Tfrm_limitation::bDefaultsClick);
     FormCreate();
 }
 
@@ -92,11 +93,19 @@ void Tfrm_limitation::FillEdits()
     const auto very_large = [](const auto& definition) {
         return definition ? definition->get_very_large_size_period() : 0;
     };
-    ui->eLargeSizeMember->setText(QString::fromStdString(format_int(large(member))));
-    ui->eVeryLargeSizeMember->setText(QString::fromStdString(format_int(very_large(member))));
-    ui->eLargeSizeCompany->setText(QString::fromStdString(format_int(large(company))));
-    ui->eVeryLargeSizeCompany->setText(QString::fromStdString(format_int(very_large(company))));
+    ShowPeriods({large(member), very_large(member), large(company), very_large(company)});
 }
+
+void Tfrm_limitation::ShowPeriods(const limitation_periods& periods)
+{
+    const auto text = [](std::int32_t period) { return QString::fromStdString(format_int(period)); };
+    ui->eLargeSizeMember->setText(text(periods.member_large));
+    ui->eVeryLargeSizeMember->setText(text(periods.member_very_large));
+    ui->eLargeSizeCompany->setText(text(periods.company_large));
+    ui->eVeryLargeSizeCompany->setText(text(periods.company_very_large));
+}
+
+void Tfrm_limitation::bDefaultsClick() { ShowPeriods(default_limitation_periods); }
 
 bool Tfrm_limitation::HasEmptyField() const
 {

@@ -4,7 +4,7 @@
 // stored set for the main window.
 #pragma once
 
-#include "core/tax_rates_ntrf.h"
+#include "core/tax_rates_impl.h"
 #include "settings/register_ctrlr.h"
 
 #include <QDialog>
@@ -38,6 +38,9 @@ private:
     // Whether the dialog may close with OK; stores the periods when it may.
     bool FormCloseQuery();
     void FillEdits();
+    void ShowPeriods(const limitation_periods& periods);
+    // "По умолчанию": the periods of the law in the edits; stored only by "Сохранить".
+    void bDefaultsClick();
     bool HasEmptyField() const;
     bool BuildLimitationFaces();
     void StoreLimitations() const;

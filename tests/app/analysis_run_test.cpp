@@ -84,3 +84,67 @@ TEST(AnalysisRun, OneProtocolPerWindow)
     EXPECT_EQ(outcome.protocols[1]->get_line(0), "Расчет финансовых лет: 2008,2009");
     EXPECT_EQ(outcome.protocols[1]->get_lines().back(), "");
 }
+
+TEST(AnalysisRun, AnEditionOtherThanTheDefaultOpensTheFirstProtocol)
+{
+    auto subject = case_of(0, {{2007, 100000}, {2008, 100000}, {2009, 100000}},
+                           {{2007, 1000000}, {2008, 1000000}, {2009, 1000000}});
+    const auto by_default = run_analysis(subject, periods(2, 5, 0, 0), today);
+
+    subject.edition = 2024;
+    const auto outcome = run_analysis(subject, periods(2, 5, 0, 0), today);
+    ASSERT_EQ(outcome.protocols.size(), 2u);
+    const auto& first = outcome.protocols[0]->get_lines();
+    ASSERT_EQ(first.size(), 8u);
+    EXPECT_EQ(first[0], "Редакция ст.ст. 198, 199 УК РФ: с 17.04.2024 (Федеральный закон от 06.04.2024 № 79-ФЗ)");
+    EXPECT_EQ(outcome.protocols[0]->get_line_color(0), color_undetermined);
+    EXPECT_EQ(first[1], "Расчет финансовых лет: 2007,2008,2009");
+    EXPECT_EQ(first[6], "Сумма признается как: Допустимая");
+    EXPECT_EQ(outcome.protocols[0]->get_line_color(6), color_permissible);
+    // Only once, before the first window.
+    EXPECT_EQ(outcome.protocols[1]->get_line(0), "Расчет финансовых лет: 2008,2009");
+    EXPECT_EQ(outcome.protocols[1]->get_lines().size(), by_default.protocols[1]->get_lines().size() - 1);
+
+    subject.edition = 2010;
+    EXPECT_EQ(run_analysis(subject, periods(2, 5, 0, 0), today).protocols[0]->get_lines(),
+              by_default.protocols[0]->get_lines());
+}
+
+TEST(AnalysisRun, RefusesAnUnknownEdition)
+{
+    auto subject = case_of(0, {{2008, 1}}, {{2008, 10}});
+    subject.edition = 2015;
+    const auto outcome = run_analysis(subject, periods(2, 5, 0, 0), today);
+    EXPECT_EQ(outcome.refusal,
+              "Неизвестная редакция ст.ст. 198, 199 УК РФ: 2015 (известны редакции 2010, 2016, 2017, 2020, 2024)");
+    EXPECT_TRUE(outcome.protocols.empty());
+    EXPECT_TRUE(outcome.comparison.empty());
+}
+
+// The example with periods of 2 and 6 years: 2 700 000 is large until 2020
+// and not more than the 2 700 000 of the later editions.
+TEST(AnalysisRun, ComparesTheEditionsPerWindow)
+{
+    const auto subject = case_of(0, {{2007, 100000}, {2008, 100000}, {2009, 100000}},
+                                 {{2007, 1000000}, {2008, 1000000}, {2009, 1000000}});
+    const auto outcome = run_analysis(subject, periods(2, 6, 2, 6), today);
+    std::vector<std::string> lines;
+    for (const auto& row : outcome.comparison)
+        lines.push_back(comparison_line(row));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "2007,2008,2009: 2010 - Крупный размер, срок давности истек; 2016 - Крупный размер, срок "
+                         "давности истек; 2017 - Крупный размер, срок давности истек; 2020 - Допустимая; 2024 - "
+                         "Допустимая",
+                         "2008,2009: 2010 - Крупный размер, срок давности истек; 2016 - Крупный размер, срок давности "
+                         "истек; 2017 - Крупный размер, срок давности истек; 2020 - Допустимая; 2024 - Допустимая",
+                     }));
+
+    // An especially large sum under one edition and a large one under
+    // another, each against its own period: 6 years have not run out since
+    // 2021 by 2026, 2 have.
+    const auto company = case_of(1, {{2021, 0}}, {{2021, 46000000}});
+    const auto row = run_analysis(company, periods(2, 6, 2, 6), today).comparison.at(0);
+    EXPECT_EQ(comparison_line(row), "2021: 2010 - Особо крупный размер; 2016 - Особо крупный размер; 2017 - Особо "
+                                    "крупный размер; 2020 - Особо крупный размер; 2024 - Крупный размер, срок "
+                                    "давности истек");
+}

@@ -174,3 +174,56 @@ TEST_F(CommandLine, WritesTheHtmlReport)
     EXPECT_EQ(failed.status, 2);
     EXPECT_EQ(failed.out, example_protocols);
 }
+
+TEST_F(CommandLine, ComparesTheEditionsAfterEachProtocol)
+{
+    stored = periods(2, 6, 2, 6);
+    const QString comparison =
+        QStringLiteral("Сравнение редакций ст.ст. 198, 199 УК РФ (ст. 10 УК РФ):\n"
+                       "2007,2008,2009: 2010 - Крупный размер, срок давности истек; 2016 - Крупный размер, срок "
+                       "давности истек; 2017 - Крупный размер, срок давности истек; 2020 - Допустимая; 2024 - "
+                       "Допустимая\n"
+                       "2008,2009: 2010 - Крупный размер, срок давности истек; 2016 - Крупный размер, срок давности "
+                       "истек; 2017 - Крупный размер, срок давности истек; 2020 - Допустимая; 2024 - Допустимая\n");
+    const auto result = run({QStringLiteral(VELMARIS_TEST_DATA "/cli/WorkedExample.kvl"), QStringLiteral("--compare")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, example_protocols + comparison);
+
+    // Several files: each file's comparison follows its own protocol; a
+    // refused one prints neither.
+    const QString first = example(QStringLiteral("a.kvl"));
+    const QString refused = document(QStringLiteral("b.kvl"), 0, {}, {});
+    const auto several = run({QStringLiteral("--compare"), first, refused});
+    EXPECT_EQ(several.status, 3);
+    EXPECT_EQ(several.out, QStringLiteral("== ") + QDir::toNativeSeparators(first) + QLatin1Char('\n') +
+                               example_protocols + comparison);
+}
+
+TEST_F(CommandLine, EditionOptionOverridesTheDocument)
+{
+    stored = periods(2, 6, 2, 6);
+    const auto result = run({example(), QStringLiteral("--edition"), QStringLiteral("2024")});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.startsWith(
+        QStringLiteral("Редакция ст.ст. 198, 199 УК РФ: с 17.04.2024 (Федеральный закон от 06.04.2024 № 79-ФЗ)\n"
+                       "Расчет финансовых лет: 2007,2008,2009\n")))
+        << result.out.toStdString();
+    EXPECT_EQ(result.out.count(QStringLiteral("Сумма признается как: Допустимая")), 2);
+    EXPECT_EQ(run({QStringLiteral("--edition=2010"), example()}).out, example_protocols);
+
+    for (const QString& bad : {QStringLiteral("2015"), QStringLiteral("abc"), QStringLiteral("+-2010")}) {
+        const auto refused = run({example(), QStringLiteral("--edition"), bad});
+        EXPECT_EQ(refused.status, 64) << bad.toStdString();
+        EXPECT_EQ(refused.out, QString());
+        EXPECT_TRUE(refused.err.startsWith(QStringLiteral("velmaris-cli: --edition ожидает одну из редакций 2010, "
+                                                          "2016, 2017, 2020, 2024: ") +
+                                           bad))
+            << refused.err.toStdString();
+    }
+    EXPECT_EQ(run({example(), QStringLiteral("--edition")}).status, 64);
+    EXPECT_EQ(run({example(), QStringLiteral("--edition=2016"), QStringLiteral("--edition=2016")}).status, 64);
+
+    const auto help = run({QStringLiteral("--help")});
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--edition ID"))) << help.out.toStdString();
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--compare")));
+}

@@ -223,3 +223,36 @@ TEST(Assessment, ExecuteRebuildsTheSameProtocol)
                   "Расчет финансовых лет: ", "Сумма налогов (сборов), которая должна быть уплачена: 0.00 руб",
                   "Сумма признается как: Допустимая", ""}));
 }
+
+// The share decides this one by its last bits: computed in double it comes
+// out as exactly 10 and the sum as permissible.
+TEST(Assessment, ShareInExtendedPrecision)
+{
+    const auto result = assess({{2010, 6710903.30}}, {{2010, 6039812.97}});
+    EXPECT_TRUE(has_line(result, "Доля неуплаченных налогов (сборов): 10,00%"));
+    EXPECT_TRUE(has_line(result, "Сумма признается как: Крупный размер"));
+}
+
+// A large sum runs out after the large size period, an especially large one
+// after its own; periods of 2 and 10 years tell them apart.
+TEST(Assessment, LimitationPeriodOfTheVerdictsCategory)
+{
+    const struct {
+        face_type face;
+        double paid; // of 100000000 payable
+        size_category category;
+        bool expired;
+    } cases[] = {
+        {face_member, 98000000, size_large, true},        // 2000000 at 2 %
+        {face_member, 90000000, size_very_large, false},  // 10000000 at 10 %
+        {face_company, 93000000, size_large, true},       // 7000000 at 7 %
+        {face_company, 69000000, size_very_large, false}, // 31000000 at 31 %
+    };
+    for (const auto& c : cases) {
+        auto limits = std::make_shared<limitation_faces_class>();
+        limits->add_definition(std::make_shared<limitation_defenition_class>(c.face, 2, 10));
+        const auto result = assess({{2020, 100000000}}, {{2020, c.paid}}, c.face, limits, 2026);
+        EXPECT_EQ(result.category, c.category) << c.paid;
+        EXPECT_EQ(has_line(result, expired), c.expired) << c.paid;
+    }
+}

@@ -12,6 +12,10 @@ TEST(NumberFormat, FixedWithTwoDecimals)
     EXPECT_EQ(format_fixed2(-50, "."), "-50.00");
     EXPECT_EQ(format_fixed2(0.005, ","), "0,01");
     EXPECT_EQ(format_fixed2(1e20, ","), "100000000000000000000,00");
+    // No "-0,00": a negative value that rounds to zero is zero.
+    EXPECT_EQ(format_fixed2(-0.004, ","), "0,00");
+    EXPECT_EQ(format_fixed2(-0.0, ","), "0,00");
+    EXPECT_EQ(format_fixed2(-0.006, ","), "-0,01");
 }
 
 TEST(NumberFormat, GeneralWithFifteenDigits)
@@ -35,7 +39,7 @@ TEST(NumberFormat, ParsesIntegers)
     EXPECT_EQ(parse_int32("-2"), -2);
     EXPECT_EQ(parse_int32(" 7 "), 7);
     EXPECT_EQ(parse_int32("+3"), 3);
-    for (const char* bad : {"", " ", "abc", "3 years", "1.5", "2147483648", "-", "0x10"})
+    for (const char* bad : {"", " ", "abc", "3 years", "1.5", "2147483648", "-", "0x10", "+-5", "-+5", "++5", "--5"})
         EXPECT_EQ(parse_int32(bad), std::nullopt) << bad;
 }
 

@@ -156,7 +156,7 @@ TEST_F(LimitationDialog, IsASmallToolWindowWithTheEditsInTabOrder)
         widget = widget->nextInFocusChain();
     } while (widget && widget->objectName() != "eLargeSizeMember");
     EXPECT_EQ(chain, QStringList({"eLargeSizeMember", "eVeryLargeSizeMember", "eLargeSizeCompany",
-                                  "eVeryLargeSizeCompany", "bSave", "bClose"}));
+                                  "eVeryLargeSizeCompany", "bDefaults", "bSave", "bClose"}));
     EXPECT_TRUE(prompts_->shown.empty());
 }
 
@@ -204,6 +204,32 @@ TEST_F(LimitationDialog, StoresTheTypedPeriodsAndShowsThemNextTime)
         EXPECT_EQ(edit_texts(next), c.stored);
         EXPECT_TRUE(prompts_->shown.empty());
     }
+}
+
+TEST_F(LimitationDialog, DefaultsFillTheLawsPeriodsAndOnlySaveStoresThem)
+{
+    store(1, 3, 4, 5);
+    {
+        Tfrm_limitation dialog(nullptr, settings());
+        dialog.show();
+        auto& defaults = child<QPushButton>(dialog, "bDefaults");
+        EXPECT_EQ(defaults.text(), "По умолчанию");
+        defaults.click();
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(edit_texts(dialog), QStringList({"2", "2", "2", "6"}));
+        EXPECT_EQ(stored_texts(), QStringList({"1", "3", "4", "5"}));
+        child<QPushButton>(dialog, "bClose").click();
+        EXPECT_EQ(stored_texts(), QStringList({"1", "3", "4", "5"}));
+    }
+    Tfrm_limitation dialog(nullptr, settings());
+    dialog.show();
+    type_periods(dialog, {"", "x", "7", "7"});
+    child<QPushButton>(dialog, "bDefaults").click();
+    child<QPushButton>(dialog, "bSave").click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(stored_texts(), QStringList({"2", "2", "2", "6"}));
+    EXPECT_EQ(periods_of(dialog.GetLimitationFaces()), std::vector<int>({2, 2, 2, 6}));
+    EXPECT_TRUE(prompts_->shown.empty());
 }
 
 TEST_F(LimitationDialog, AnEmptyFieldIsRefusedAndNothingIsStored)
