@@ -21,10 +21,13 @@ int main(int argc, char* argv[])
     // The program-wide settings store, handed to whoever needs it.
     const auto settings = make_platform_register_controller();
     Tfrm_tax_rates window(*settings, platform_facts::from_system(), arguments.value(0));
-    // Centred at the size its content needs, which the layout settles first.
+    // Centred at its default size, or the screen's when that is smaller.
     window.layout()->activate();
-    if (const QScreen* screen = window.screen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
+    if (const QScreen* screen = window.screen()) {
+        const QRect available = screen->availableGeometry();
+        window.resize(window.size().boundedTo(available.size()));
+        window.move(available.center() - window.rect().center());
+    }
     window.show();
     if (quit_when_idle)
         QTimer::singleShot(0, &window, &QWidget::close);

@@ -15,7 +15,9 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QMenu>
+#include <QTableView>
 
 #include <algorithm>
 #include <cmath>
@@ -51,14 +53,20 @@ Tfrm_tax_rates::Tfrm_tax_rates(register_controller_class& settings, const platfo
 {
     ui->setupUi(this);
     use_tahoma(*this, 8);
-    ui->Splitter1->setStretchFactor(0, 1);
-    ui->Splitter1->setSizes({320, 250});
     ppMenu = new QMenu(this);
     ppMenu->setObjectName(QStringLiteral("ppMenu"));
     ppMenu->addAction(ui->aDelFaceItem);
     SetUpProtocolBox();
-    // The tables exist whatever happens at start-up.
+    // The tables and the editions exist whatever happens at start-up.
     CreateDataSources();
+    ShowEditions();
+    // Extra height goes to the tables and the protocol alike; at first both
+    // show eight rows of a table or more.
+    ui->Splitter1->setStretchFactor(0, 1);
+    ui->Splitter1->setStretchFactor(1, 1);
+    const int rows = ui->gbDebts->view().verticalHeader()->defaultSectionSize();
+    ui->Splitter1->setSizes({rows * 8 + 110, rows * 8 + 110});
+    setMinimumWidth(770);
     ConnectCommands();
     FormCreate();
 }
@@ -94,7 +102,12 @@ void Tfrm_tax_rates::ConnectCommands()
     for (auto* panel : {ui->gbDebts, ui->gbLiab})
         ConnectCommand(panel, &year_table_panel::changed, [this] { SetModified(true); });
 
+    ConnectCommand(ui->cbxEdition, &QComboBox::currentIndexChanged, [this] {
+        ShowThresholds();
+        SetModified(true);
+    });
     ConnectCommand(ui->bAnalysis, &QPushButton::clicked, [this] { StartAnalysis(); });
+    ConnectCommand(ui->bCompare, &QPushButton::clicked, [this] { bCompareClick(); });
 }
 
 void Tfrm_tax_rates::FormCreate()
@@ -132,7 +145,7 @@ void Tfrm_tax_rates::LoadLimitations()
 std::shared_ptr<face_definition_interface> Tfrm_tax_rates::CreateFaceDefinition() const
 {
     const auto face = face_of_index(ui->cbxTypeSelect->currentIndex());
-    return face ? make_face_definition(*face) : nullptr;
+    return face ? make_face_definition(*face, SelectedEdition()) : nullptr;
 }
 
 void Tfrm_tax_rates::ShowThresholds()
@@ -147,11 +160,18 @@ void Tfrm_tax_rates::ShowThresholds()
     const auto percent = [](double value) {
         return QString::fromStdString(format_int(std::llround(value))) + QStringLiteral("%");
     };
+    // Later editions count the sum alone: the share rows do not apply.
+    const bool share_test = SelectedEdition().share_test;
+    const QString not_applied = QStringLiteral("не применяется");
+    const QString provided = QStringLiteral("при условии:");
+    ui->lThresholdText3->setText(share_test ? provided : provided + QLatin1Char(' ') + not_applied);
+    ui->lThresholdText4->setText(ui->lThresholdText3->text());
     ui->lLarge_size_sum->setText(roubles(definition->get_large_size_sum()));
-    ui->lLarge_size_percent->setText(percent(definition->get_large_size_percent()));
+    ui->lLarge_size_percent->setText(share_test ? percent(definition->get_large_size_percent()) : not_applied);
     ui->lLarge_size_percent_sum->setText(roubles(definition->get_large_size_percent_sum()));
     ui->lVery_large_size_sum->setText(roubles(definition->get_very_large_size_sum()));
-    ui->lVery_large_size_percent->setText(percent(definition->get_very_large_size_percent()));
+    ui->lVery_large_size_percent->setText(share_test ? percent(definition->get_very_large_size_percent())
+                                                     : not_applied);
     ui->lVery_large_size_percent_sum->setText(roubles(definition->get_very_large_size_percent_sum()));
 }
 

@@ -11,6 +11,7 @@
 #include "app/platform_facts.h"
 #include "app/protocol_report.h"
 #include "app/tax_case.h"
+#include "core/editions.h"
 #include "core/tax_rates_ntrf.h"
 #include "settings/register_ctrlr.h"
 
@@ -126,6 +127,12 @@ private:
     void CreateDataSources();
     void ShowPopupMenu(year_table_panel* panel, const QPoint& position);
     void aDelFaceItemExecute();
+
+    // The editions of the law (tax_rates_editions.cpp).
+    void ShowEditions();
+    const law_edition& SelectedEdition() const;
+    void SelectEdition(int id);
+    void bCompareClick();
 
     // The analysis run (tax_rates_analysis.cpp).
     void StartAnalysis();

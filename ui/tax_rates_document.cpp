@@ -56,6 +56,7 @@ void Tfrm_tax_rates::NewDocument()
 {
     ClearTables();
     ClearProtocol();
+    SelectEdition(default_edition_id);
     // The caption names the new document, yet it has no file: the next Save asks for one.
     FFileName.clear();
     FCaptionName = new_document_name;
@@ -91,6 +92,7 @@ void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
         ui->cbxTypeSelect->setCurrentIndex(face_of_index(content.category) ? content.category : -1);
     if (document.has_name)
         ui->eTypeName->setText(content.name);
+    SelectEdition(content.edition);
     ui->gbDebts->source().set_year_list(content.debts);
     ui->gbLiab->source().set_year_list(content.liabilities);
     ClearProtocol();
@@ -102,7 +104,7 @@ void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
 tax_case Tfrm_tax_rates::CurrentCase() const
 {
     return {ui->cbxTypeSelect->currentIndex(), ui->eTypeName->text(), ui->gbDebts->source().get_year_list(),
-            ui->gbLiab->source().get_year_list()};
+            ui->gbLiab->source().get_year_list(), SelectedEdition().id};
 }
 
 void Tfrm_tax_rates::ClearTables()

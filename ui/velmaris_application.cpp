@@ -3,10 +3,26 @@
 #include "ui/user_prompts.h"
 
 #include <QIcon>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 velmaris_application::velmaris_application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setWindowIcon(QIcon(QStringLiteral(":/velmaris/velmaris.png")));
+    load_qt_translations(*this, QLocale::system());
+}
+
+QTranslator* load_qt_translations(QCoreApplication& application, const QLocale& locale)
+{
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    QCoreApplication::installTranslator(translator);
+    return translator;
 }
 
 bool velmaris_application::notify(QObject* receiver, QEvent* event)

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 
+class QTranslator;
+
 #include <exception>
 #include <utility>
 
@@ -15,6 +17,12 @@ public:
     // The last resort for a failure that escaped an event handler.
     bool notify(QObject* receiver, QEvent* event) override;
 };
+
+// Loads Qt's own catalogue ("qtbase") for the locale, so that standard
+// buttons, file and print dialogs and context menus speak the user's
+// language. Gives the installed translator, owned by the application; null
+// when there is no catalogue for the locale.
+QTranslator* load_qt_translations(QCoreApplication& application, const QLocale& locale);
 
 // Shows the failure's message in an error box.
 void show_failure(const std::exception& failure);

@@ -15,8 +15,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
+#include <QTextEdit>
 
 #include <stdexcept>
 
@@ -149,20 +152,36 @@ TEST_F(WindowStart, MenuHoldsEveryCommand)
 {
     Tfrm_tax_rates window(settings(), facts());
     QStringList entries;
-    const auto walk = [&entries](const QMenu& menu, const QString& path, const auto& self) -> void {
+    QStringList shortcuts;
+    // Every menu and item has an accelerator, unique within its menu.
+    const auto shown = [](const QString& text) {
+        EXPECT_EQ(text.count('&'), 1) << text.toStdString();
+        return QString(text).remove('&');
+    };
+    const auto walk = [&](const QMenu& menu, const QString& path, const auto& self) -> void {
+        QSet<QChar> accelerators;
         for (QAction* action : menu.actions()) {
+            if (!action->isSeparator()) {
+                const QChar accelerator = action->text().at(action->text().indexOf('&') + 1).toLower();
+                EXPECT_FALSE(accelerators.contains(accelerator)) << action->text().toStdString();
+                accelerators.insert(accelerator);
+            }
             if (action->isSeparator())
                 entries << path + "|-";
             else if (action->menu())
-                self(*action->menu(), path + "|" + action->text(), self);
+                self(*action->menu(), path + "|" + shown(action->text()), self);
             else
-                entries << path + "|" + action->text() + "=" + action->objectName();
+                entries << path + "|" + shown(action->text()) + "=" + action->objectName();
             EXPECT_TRUE(action->isEnabled());
-            EXPECT_TRUE(action->shortcut().isEmpty());
+            if (!action->shortcut().isEmpty())
+                shortcuts << action->objectName() + "=" + action->shortcut().toString();
         }
     };
     for (QAction* top : child<QMenuBar>(window, "mm").actions())
-        walk(*top->menu(), top->text(), walk);
+        walk(*top->menu(), shown(top->text()), walk);
+    EXPECT_EQ(shortcuts, QStringList({"aCreateNewItems=Ctrl+N", "aLoadFromXML=Ctrl+O", "aSaveToXML=Ctrl+S",
+                                      "aSaveFileAs=Ctrl+Shift+S", "aPrintProtocol=Ctrl+P", "N15=F1"}));
+    EXPECT_EQ(child<QPushButton>(window, "bAnalysis").shortcut().toString(), "F9");
     EXPECT_EQ(entries, QStringList({
                            "Файл|Новый=aCreateNewItems",
                            "Файл|Открыть=aLoadFromXML",
@@ -249,4 +268,68 @@ TEST_F(TopLevelErrors, AFailureIsShownAndTheProgramGoesOn)
     ASSERT_EQ(after_click.size(), 1u);
     EXPECT_EQ(after_click[0].text, "Не удалось выполнить команду");
     EXPECT_FALSE(button.isDown());
+}
+
+TEST_F(WindowStart, EditionSelectorSetsTheThresholdsAndTheCase)
+{
+    Tfrm_tax_rates window(settings(), facts());
+    auto& editions = child<QComboBox>(window, "cbxEdition");
+    QStringList captions;
+    for (int k = 0; k < editions.count(); ++k)
+        captions << editions.itemText(k);
+    EXPECT_EQ(captions, QStringList({"с 01.01.2010 (383-ФЗ)", "с 15.07.2016 (325-ФЗ)", "с 10.08.2017 (250-ФЗ)",
+                                     "с 12.04.2020 (73-ФЗ)", "с 17.04.2024 (79-ФЗ)"}));
+    EXPECT_EQ(editions.currentIndex(), 0) << "the 2010 edition unless a document names another";
+
+    const struct {
+        int edition_index;
+        int category;
+        QStringList labels;
+        QString provided;
+    } cases[] = {
+        {1,
+         1,
+         {"5000000,00 руб", "25%", "15000000,00 руб", "15000000,00 руб", "50%", "45000000,00 руб"},
+         "при условии:"},
+        {3,
+         0,
+         {"2700000,00 руб", "не применяется", "2700000,00 руб", "13500000,00 руб", "не применяется", "13500000,00 руб"},
+         "при условии: не применяется"},
+        {4,
+         1,
+         {"18750000,00 руб", "не применяется", "18750000,00 руб", "56250000,00 руб", "не применяется",
+          "56250000,00 руб"},
+         "при условии: не применяется"},
+        {0, 0, {"600000,00 руб", "10%", "1800000,00 руб", "3000000,00 руб", "20%", "9000000,00 руб"}, "при условии:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edition_index);
+        editions.setCurrentIndex(c.edition_index);
+        child<QComboBox>(window, "cbxTypeSelect").setCurrentIndex(c.category);
+        EXPECT_EQ(thresholds(window), c.labels);
+        EXPECT_EQ(child<QLabel>(window, "lThresholdText3").text(), c.provided);
+    }
+    EXPECT_TRUE(window.windowTitle().endsWith("*")) << "a changed edition changes the document";
+
+    // The case is analysed under the chosen edition, and New goes back to 2010.
+    settings().save_member_limitation(2, 5);
+    settings().save_company_limitation(2, 5);
+    Tfrm_tax_rates analysed(settings(), facts());
+    child<QComboBox>(analysed, "cbxEdition").setCurrentIndex(3);
+    prompts_->dialog_scripts.push_back(save_year_item("2008", "1"));
+    child<QPushButton>(analysed, "bInsDebt").click();
+    child<QPushButton>(analysed, "bAnalysis").click();
+    EXPECT_TRUE(
+        child<QTextEdit>(analysed, "rProtocol")
+            .toPlainText()
+            .startsWith("Редакция ст.ст. 198, 199 УК РФ: с 12.04.2020 (Федеральный закон от 01.04.2020 № 73-ФЗ)"));
+    prompts_->dialog_scripts.push_back([](QDialog& dialog) {
+        EXPECT_NE(dialog.findChild<QTableWidget*>("tblEditions"), nullptr);
+        return int(QDialog::Accepted);
+    });
+    child<QPushButton>(analysed, "bCompare").click();
+    prompts_->save_answers = {save_answer::discard};
+    child<QAction>(analysed, "aCreateNewItems").trigger();
+    EXPECT_EQ(child<QComboBox>(analysed, "cbxEdition").currentIndex(), 0);
+    prompts_->take_shown();
 }
