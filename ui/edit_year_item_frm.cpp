@@ -11,6 +11,8 @@
 
 #include <QRegularExpressionValidator>
 
+#include <algorithm>
+
 Tfrm_edit_year_item::Tfrm_edit_year_item(QWidget* owner, const QString& decimal_separator,
                                          std::shared_ptr<year_item_interface> item)
     : QDialog(owner), ui(std::make_unique<Ui::Tfrm_edit_year_item>()), FItem(std::move(item)),
@@ -49,6 +51,8 @@ void Tfrm_edit_year_item::ShowModeCaption()
 {
     const QString mode = FItem ? QStringLiteral("обновить") : QStringLiteral("добавить");
     setWindowTitle(application_title + QStringLiteral(" - ") + mode + QStringLiteral(" даные"));
+    // Wide enough for the whole caption beside the title bar's buttons.
+    setMinimumWidth(std::max(minimumWidth(), fontMetrics().horizontalAdvance(windowTitle()) + 120));
 }
 
 void Tfrm_edit_year_item::ShowItem()

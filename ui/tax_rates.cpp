@@ -26,7 +26,7 @@ namespace {
 
 const QString about_text = QStringLiteral("Расчет по ст.ст. 198, 199 УК РФ 1.0");
 const QString notice_lines =
-    QStringLiteral("Velmaris оценивает сумму неуплаченных налогов (сборов) по порогам крупного и особо крупного\n"
+    QStringLiteral("Velmaris оценивает сумму неуплаченных налогов (сборов) по порогам крупного и особо крупного "
                    "размера и проверяет срок давности. Результат носит справочный характер.\n"
                    "Разработчики проекта Velmaris.");
 
@@ -36,6 +36,11 @@ QString window_caption(const QString& file_name)
 {
     if (file_name.isEmpty())
         return application_title + QStringLiteral(" ");
+    return application_title + QStringLiteral(" - ") + window_caption_name(file_name);
+}
+
+QString window_caption_name(const QString& file_name)
+{
     QString name = file_name;
     const auto folder_end = std::max(
         {name.lastIndexOf(QLatin1Char('\\')), name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char(':'))});
@@ -43,7 +48,7 @@ QString window_caption(const QString& file_name)
     const auto extension = name.lastIndexOf(QLatin1Char('.'));
     if (extension >= 0)
         name.truncate(extension);
-    return application_title + QStringLiteral(" - ") + name;
+    return name;
 }
 
 Tfrm_tax_rates::Tfrm_tax_rates(register_controller_class& settings, const platform_facts& facts,

@@ -32,6 +32,8 @@ class year_table_panel;
 // The window caption for a document file: its name without folder and last
 // extension; without a file the caption ends in a blank.
 QString window_caption(const QString& file_name);
+// The name a caption gives a document file: without folder and last extension.
+QString window_caption_name(const QString& file_name);
 
 class Tfrm_tax_rates : public QMainWindow {
     Q_OBJECT

@@ -10,6 +10,7 @@
 #include "ui/user_prompts.h"
 #include "ui/window_texts.h"
 
+#include <QDate>
 #include <QPrintDialog>
 #include <QPrinter>
 
@@ -31,7 +32,11 @@ void Tfrm_tax_rates::SaveReport(const QString& caption, const QString& filter, c
     const QString html = ReportHtml();
     if (html.isEmpty())
         return;
-    const QString path = prompts().save_file_name(this, caption, {FDocumentsFolder, QString(), filter, suffix});
+    // "Иванов - протокол 12.12.2026.html": the document's name and the date.
+    const QString document = FCaptionName.isEmpty() ? QStringLiteral("Без имени") : window_caption_name(FCaptionName);
+    const QString proposed = document + QStringLiteral(" - протокол ") +
+                             QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('.') + suffix;
+    const QString path = prompts().save_file_name(this, caption, {FDocumentsFolder, proposed, filter, suffix});
     if (!path.isEmpty())
         write(path, html);
 }

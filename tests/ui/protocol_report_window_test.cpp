@@ -7,6 +7,7 @@
 #include "window_test_support.h"
 
 #include <QAction>
+#include <QDate>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +67,12 @@ TEST_F(ProtocolReportWindow, SavesTheLastAnalysisAsHtmlAndPdf)
     prompts_->file_answers = {html, pdf};
     trigger("aSaveProtocol");
     trigger("aSaveProtocolPdf");
+    // The dialogs propose a name made of the document's and the date.
+    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
+    const auto shown = prompts_->take_shown();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].file_dialog.file_name, "Без имени - протокол " + today + ".html");
+    EXPECT_EQ(shown[1].file_dialog.file_name, "Без имени - протокол " + today + ".pdf");
 
     const QString page = QString::fromUtf8(saved(html));
     EXPECT_EQ(page.count(QStringLiteral("bgcolor=\"#ff00ff\"")), 2);
