@@ -99,18 +99,16 @@ void Tfrm_tax_rates::ConnectCommands()
     ConnectCommand(ui->aUnRegisterAssigned, &QAction::triggered, [this] { aUnRegisterAssignedExecute(); });
     ConnectCommand(ui->N15, &QAction::triggered, [this] { N15Click(); });
     ConnectCommand(ui->aDelFaceItem, &QAction::triggered, [this] { aDelFaceItemExecute(); });
-    ConnectCommand(ui->cbxTypeSelect, &QComboBox::currentIndexChanged, [this] {
-        ShowThresholds();
-        SetModified(true);
-    });
+    // The category and the edition decide the thresholds shown.
+    for (QComboBox* selector : {ui->cbxTypeSelect, ui->cbxEdition})
+        ConnectCommand(selector, &QComboBox::currentIndexChanged, [this] {
+            ShowThresholds();
+            SetModified(true);
+        });
     ConnectCommand(ui->eTypeName, &QLineEdit::textChanged, [this] { SetModified(true); });
     for (auto* panel : {ui->gbDebts, ui->gbLiab})
         ConnectCommand(panel, &year_table_panel::changed, [this] { SetModified(true); });
 
-    ConnectCommand(ui->cbxEdition, &QComboBox::currentIndexChanged, [this] {
-        ShowThresholds();
-        SetModified(true);
-    });
     ConnectCommand(ui->bAnalysis, &QPushButton::clicked, [this] { StartAnalysis(); });
     ConnectCommand(ui->bCompare, &QPushButton::clicked, [this] { bCompareClick(); });
 }
