@@ -176,7 +176,7 @@ void bench_window(register_controller_class& settings, bool quick)
     QTemporaryDir folder;
     auto* answers = new bench_prompts;
     set_prompts(std::unique_ptr<user_prompts>(answers));
-    settings.save_member_limitation(2, 5);
+    settings.save_limitations({2, 5, 0, 0});
 
     platform_facts facts;
     facts.locale = QLocale(QLocale::Russian, QLocale::Russia);

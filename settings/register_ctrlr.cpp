@@ -17,27 +17,25 @@ const std::string company_very_large_size = "CompanyVeryLargeSize";
 // Empty or non-numeric text is a period that is not set.
 std::int32_t period_of(const std::string& text) { return parse_int32(text).value_or(0); }
 
+// The texts of the values, read at one moment; empty for a missing key.
+std::vector<std::string> read_values(const registry_provider_interface& registry, const std::vector<std::string>& names)
+{
+    const auto access = registry.open(registry_root_key::current_user);
+    // Opened, not created: reading never writes. A key that cannot be opened
+    // reads as empty: all periods 0.
+    if (!access->open_key(limitation_key, false))
+        return std::vector<std::string>(names.size());
+    auto texts = access->read_strings(names);
+    access->close_key();
+    return texts;
+}
+
 std::shared_ptr<limitation_defenition_interface> read_limitation(const registry_provider_interface& registry,
                                                                  face_type face, const std::string& large_name,
                                                                  const std::string& very_large_name)
 {
-    const auto access = registry.open(registry_root_key::current_user);
-    // A key that cannot be opened reads as empty: all periods 0.
-    access->open_key(limitation_key, true);
-    const std::int32_t large = period_of(access->read_string(large_name));
-    const std::int32_t very_large = period_of(access->read_string(very_large_name));
-    access->close_key();
-    return std::make_shared<limitation_defenition_class>(face, large, very_large);
-}
-
-void write_limitation(const registry_provider_interface& registry, const std::string& large_name, std::int32_t large,
-                      const std::string& very_large_name, std::int32_t very_large)
-{
-    const auto access = registry.open(registry_root_key::current_user);
-    access->open_key(limitation_key, true);
-    access->write_string(large_name, format_int(large));
-    access->write_string(very_large_name, format_int(very_large));
-    access->close_key();
+    const auto texts = read_values(registry, {large_name, very_large_name});
+    return std::make_shared<limitation_defenition_class>(face, period_of(texts[0]), period_of(texts[1]));
 }
 
 } // namespace
@@ -54,10 +52,9 @@ register_controller_class::register_controller_class(std::shared_ptr<registry_pr
 
 std::shared_ptr<limitation_faces_interface> register_controller_class::load_limitation_faces() const
 {
-    auto faces = std::make_shared<limitation_faces_class>();
-    faces->add_definition(read_member_limitation());
-    faces->add_definition(read_company_limitation());
-    return faces;
+    const auto texts = read_values(
+        *registry_, {member_large_size, member_very_large_size, company_large_size, company_very_large_size});
+    return make_limitation_faces({period_of(texts[0]), period_of(texts[1]), period_of(texts[2]), period_of(texts[3])});
 }
 
 std::shared_ptr<limitation_defenition_interface> register_controller_class::read_member_limitation() const
@@ -70,25 +67,30 @@ std::shared_ptr<limitation_defenition_interface> register_controller_class::read
     return read_limitation(*registry_, face_company, company_large_size, company_very_large_size);
 }
 
-void register_controller_class::save_member_limitation(std::int32_t large_size_period,
-                                                       std::int32_t very_large_size_period) const
+void register_controller_class::save_limitations(const limitation_periods& periods) const
 {
+    const std::string failure = "Ошибка регистрации сроков давности: ";
     try {
-        write_limitation(*registry_, member_large_size, large_size_period, member_very_large_size,
-                         very_large_size_period);
+        const auto access = registry_->open(registry_root_key::current_user);
+        access->open_key(limitation_key, true);
+        access->write_strings({{member_large_size, format_int(periods.member_large)},
+                               {member_very_large_size, format_int(periods.member_very_large)},
+                               {company_large_size, format_int(periods.company_large)},
+                               {company_very_large_size, format_int(periods.company_very_large)}});
+        access->close_key();
+    } catch (const registry_damaged_error& error) {
+        throw registry_damaged_error(failure + error.what(), error.store());
     } catch (const std::exception& error) {
-        raise_error(std::string("Ошибка регистрации сроков давности физ.лица: ") + error.what());
+        raise_error(failure + error.what());
     }
 }
 
-void register_controller_class::save_company_limitation(std::int32_t large_size_period,
-                                                        std::int32_t very_large_size_period) const
+std::string register_controller_class::set_aside_damaged_store() const
 {
     try {
-        write_limitation(*registry_, company_large_size, large_size_period, company_very_large_size,
-                         very_large_size_period);
+        return registry_->set_aside_damaged_store();
     } catch (const std::exception& error) {
-        raise_error(std::string("Ошибка регистрации сроков давности юр.лица: ") + error.what());
+        raise_error(std::string("Не удалось отложить повреждённый файл настроек: ") + error.what());
     }
 }
 

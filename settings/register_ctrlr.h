@@ -3,6 +3,7 @@
 // the platform's registrar.
 #pragma once
 
+#include "core/tax_rates_impl.h"
 #include "core/tax_rates_ntrf.h"
 #include "settings/file_type_registrar.h"
 #include "settings/registry.h"
@@ -18,11 +19,20 @@ public:
     register_controller_class(std::shared_ptr<registry_provider_interface> registry,
                               std::shared_ptr<const file_type_registrar_interface> registrar);
 
+    // The four periods as one set: a save by another copy of the program is
+    // seen whole or not at all. Reading never writes; a missing key or value
+    // is a period of 0.
     std::shared_ptr<limitation_faces_interface> load_limitation_faces() const;
     std::shared_ptr<limitation_defenition_interface> read_member_limitation() const;
     std::shared_ptr<limitation_defenition_interface> read_company_limitation() const;
-    void save_member_limitation(std::int32_t large_size_period, std::int32_t very_large_size_period) const;
-    void save_company_limitation(std::int32_t large_size_period, std::int32_t very_large_size_period) const;
+    // Stores the four periods as one change. Throws registry_damaged_error
+    // when the store is damaged (see set_aside_damaged_store), registry_error
+    // for any other failure; then nothing is stored.
+    void save_limitations(const limitation_periods& periods) const;
+    // Keeps a damaged store beside itself under a new name, which it gives,
+    // so that the periods can be stored afresh; empty when there was nothing
+    // to set aside.
+    std::string set_aside_damaged_store() const;
 
     void register_extension(const std::string& extension) const;
     void unregister_extension(const std::string& extension) const;

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 enum class registry_root_key { current_user, classes_root };
@@ -32,6 +33,21 @@ public:
     using registry_error::registry_error;
     // The error for the value of that name.
     static registry_invalid_type_error for_value(const std::string& value_name);
+};
+
+// The store as a whole cannot be used: its file does not parse or is too
+// large. Nothing can be written to it until it is set aside
+// (registry_provider_interface::set_aside_damaged_store); `store()` names it.
+class registry_damaged_error : public registry_error {
+public:
+    registry_damaged_error(const std::string& message, std::string store)
+        : registry_error(message), store_(std::move(store))
+    {
+    }
+    const std::string& store() const { return store_; }
+
+private:
+    std::string store_;
 };
 
 enum class registry_data_type {
@@ -68,12 +84,19 @@ public:
     // not expanded); empty for a missing value or without an open key.
     // Throws registry_invalid_type_error for a value of another kind.
     virtual std::string read_string(const std::string& name) const = 0;
+    // The texts of several values of the open key, read as one: a set that
+    // another copy of the program writes meanwhile (write_strings) is seen
+    // whole or not at all. Throws as read_string.
+    virtual std::vector<std::string> read_strings(const std::vector<std::string>& names) const = 0;
 
     // Create or replace a REG_SZ or REG_DWORD value of the open key; throw
     // registry_error when no key is open (naming why the last open failed)
     // or the write fails.
     virtual void write_string(const std::string& name, const std::string& value) = 0;
     virtual void write_integer(const std::string& name, std::uint32_t value) = 0;
+    // Creates or replaces several REG_SZ values of the open key as one change
+    // (see read_strings); throws as write_string.
+    virtual void write_strings(const std::vector<std::pair<std::string, std::string>>& values) = 0;
 
     // Deletes the key with all its subkeys and values. Gives false when the
     // key is missing or cannot be deleted. Throws registry_error for an empty
@@ -86,6 +109,12 @@ class registry_provider_interface {
 public:
     virtual ~registry_provider_interface() = default;
     virtual std::unique_ptr<registry_access_interface> open(registry_root_key root) const = 0;
+
+    // Moves a damaged store (registry_damaged_error) out of the way, keeping
+    // it beside itself under a name of its own that no file had, and gives
+    // that name; the next write starts an empty store. Empty when there is
+    // nothing to move: the store reads well, or it is the system registry.
+    virtual std::string set_aside_damaged_store() { return {}; }
 };
 
 // The key names of a path: "\Software\Korvalen\" -> {"Software", "Korvalen"};

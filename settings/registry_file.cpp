@@ -1,16 +1,21 @@
 #include "settings/registry_file.h"
 
+#include "settings/file_access.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <string_view>
+#include <thread>
 #include <utility>
 
 namespace {
+
+std::string native(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
 
 class file_storage final : public registry_text_storage_interface {
 public:
@@ -28,38 +33,53 @@ public:
     void modify(const std::function<bool(registry_text_document&)>& change) override
     {
         check_named();
-        const QString folder = QFileInfo(file_).absolutePath();
-        if (!QDir().mkpath(folder))
-            throw registry_store_error("Не удалось создать папку «" + native(folder) + "»");
-
-        QLockFile lock(file_ + QStringLiteral(".lock"));
-        if (!lock.tryLock(lock_timeout_)) {
-            switch (lock.error()) {
-            case QLockFile::LockFailedError:
-                throw registry_store_error("Файл «" + native(file_) + "» занят другой копией программы");
-            case QLockFile::PermissionError:
-                throw registry_store_error("Нет прав на создание файла блокировки «" + native(lock_name()) + "»");
-            default:
-                throw registry_store_error("Не удалось заблокировать файл «" + native(file_) + "»");
-            }
-        }
-
+        make_folder();
+        QLockFile lock(lock_name());
+        take(lock);
         // Read again under the lock: another copy may have written meanwhile.
         registry_text_document document = read();
         if (!change(document))
             return;
         const std::string text = document.to_text();
-        QSaveFile out(file_);
-        if (!out.open(QIODevice::WriteOnly) ||
-            out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-            !out.commit())
-            throw registry_store_error("Не удалось записать файл «" + native(file_) +
-                                       "»: " + out.errorString().toStdString());
+        // What could not be read back is never written.
+        if (static_cast<qint64>(text.size()) > registry_file_max_size)
+            throw registry_store_error("Настройки не помещаются в файл «" + native(file_) + "»: больше 1 МБ");
+        try {
+            write_file_atomically(file_, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
+        } catch (const file_access_error& error) {
+            throw registry_store_error(error.what());
+        }
+    }
+
+    std::string set_aside_damaged() override
+    {
+        check_named();
+        if (!QFileInfo(QFileInfo(file_).absolutePath()).isDir())
+            return {};
+        QLockFile lock(lock_name());
+        take(lock);
+        try {
+            read();
+            return {}; // mended meanwhile, or never damaged
+        } catch (const registry_damaged_error&) {
+        }
+        for (int number = 1; number <= 1000; ++number) {
+            const QString aside =
+                file_ + QStringLiteral(".damaged") + (number == 1 ? QString() : QStringLiteral(".%1").arg(number));
+            if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
+                continue;
+            // rename() never replaces an existing file.
+            if (QFile::rename(file_, aside))
+                return native(aside);
+            if (!QFileInfo::exists(aside))
+                throw registry_store_error("Не удалось переименовать файл «" + native(file_) + "» в «" + native(aside) +
+                                           "»");
+        }
+        throw registry_store_error("Не удалось отложить файл «" + native(file_) + "»: заняты все имена «" +
+                                   native(file_) + ".damaged…»");
     }
 
 private:
-    static std::string native(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
-
     QString lock_name() const { return file_ + QStringLiteral(".lock"); }
 
     void check_named() const
@@ -68,20 +88,81 @@ private:
             throw registry_error("Не найдена папка настроек пользователя для файла реестра программы");
     }
 
+    // A file where one of the folders should be makes the store unusable;
+    // say which.
+    void check_folders() const
+    {
+        for (QFileInfo folder(QFileInfo(file_).absolutePath());; folder = QFileInfo(folder.absolutePath())) {
+            if (folder.isDir())
+                return;
+            if (folder.exists() || folder.isSymLink())
+                throw registry_error("Не удалось прочитать настройки из файла «" + native(file_) + "»: «" +
+                                     native(folder.absoluteFilePath()) + "» — это файл, а не папка");
+            if (folder.isRoot())
+                return;
+        }
+    }
+
+    void make_folder() const
+    {
+        check_folders();
+        const QString folder = QFileInfo(file_).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw registry_store_error("Не удалось создать папку «" + native(folder) + "»");
+    }
+
+    // Fails at once for a lock path that no copy of the program could hold
+    // (a folder, a device), and within the timeout for a lock that another
+    // copy holds.
+    void take(QLockFile& lock) const
+    {
+        const QFileInfo lock_file(lock_name());
+        if ((lock_file.exists() || lock_file.isSymLink()) && (!lock_file.isFile() || lock_file.isSymLink()))
+            throw registry_store_error("Файл блокировки «" + native(lock_name()) +
+                                       "» — не обычный файл: удалите его, чтобы сохранять настройки");
+        // Short polls rather than QLockFile's growing waits: copies that save
+        // one after another must not starve a waiting one.
+        const QDeadlineTimer deadline(lock_timeout_);
+        while (!lock.tryLock(0)) {
+            if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (lock.isLocked())
+            return;
+        switch (lock.error()) {
+        case QLockFile::LockFailedError:
+            throw registry_store_error("Файл «" + native(file_) + "» занят другой копией программы (файл блокировки «" +
+                                       native(lock_name()) + "»)");
+        case QLockFile::PermissionError:
+            throw registry_store_error("Нет прав на создание файла блокировки «" + native(lock_name()) + "»");
+        default:
+            throw registry_store_error("Не удалось создать файл блокировки «" + native(lock_name()) + "»");
+        }
+    }
+
     registry_text_document read() const
     {
-        QFile in(file_);
-        if (!in.exists())
+        const QFileInfo info(file_);
+        if (!info.exists()) {
+            check_folders();
             return {};
-        if (!in.open(QIODevice::ReadOnly))
-            throw registry_error("Не удалось прочитать файл «" + native(file_) +
-                                 "»: " + in.errorString().toStdString());
-        const QByteArray data = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            throw registry_error("Не удалось прочитать файл «" + native(file_) +
-                                 "»: " + in.errorString().toStdString());
-        return registry_text_document::parse(std::string_view(data.constData(), static_cast<std::size_t>(data.size())),
-                                             native(file_));
+        }
+        QByteArray data;
+        try {
+            data = read_regular_file(file_, registry_file_max_size);
+        } catch (const file_access_error& error) {
+            // Too large to be ours: damaged, and can be set aside.
+            if (info.isFile() && info.size() > registry_file_max_size)
+                throw registry_damaged_error(error.what(), native(file_));
+            throw registry_error(error.what());
+        }
+        try {
+            return registry_text_document::parse(
+                std::string_view(data.constData(), static_cast<std::size_t>(data.size())), native(file_));
+        } catch (const registry_error& error) {
+            throw registry_damaged_error(error.what(), native(file_));
+        }
     }
 
     QString file_;

@@ -1,216 +1,195 @@
 #include "settings/registry_text.h"
 
 #include "core/number_format.h"
+#include "settings/registry_text_syntax.h"
 #include "settings/utf16.h"
 
-#include <algorithm>
 #include <optional>
 #include <utility>
 
+using namespace registry_text_syntax;
+
 namespace {
 
-constexpr std::string_view header_line = "Windows Registry Editor Version 5.00";
-constexpr std::uint32_t reg_sz = 1;
-constexpr std::uint32_t reg_expand_sz = 2;
-constexpr std::uint32_t reg_binary = 3;
-constexpr std::uint32_t reg_dword = 4;
-
-char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string folded(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), fold);
-    return result;
-}
-
-bool same_name(std::string_view a, std::string_view b)
-{
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
-}
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
-
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && is_blank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && is_blank(text.back()))
-        text.remove_suffix(1);
-    return text;
-}
-
-void skip_blanks(std::string_view& text)
-{
-    while (!text.empty() && is_blank(text.front()))
-        text.remove_prefix(1);
-}
-
-bool starts_with_folded(std::string_view text, std::string_view prefix)
-{
-    return text.size() >= prefix.size() && same_name(text.substr(0, prefix.size()), prefix);
-}
-
-int hex_digit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// 1 to 8 hex digits, the whole text.
-std::optional<std::uint32_t> parse_hex32(std::string_view text)
-{
-    if (text.empty() || text.size() > 8)
-        return std::nullopt;
-    std::uint32_t value = 0;
-    for (const char c : text) {
-        const int digit = hex_digit(c);
-        if (digit < 0)
-            return std::nullopt;
-        value = value * 16 + static_cast<std::uint32_t>(digit);
+// Reads the file form line by line into a document.
+class text_parser {
+public:
+    text_parser(std::string_view text, const std::string& file_name) : lines_(split_lines(text)), file_name_(file_name)
+    {
     }
-    return value;
-}
 
-// "0a,ff,00": bytes of one or two hex digits separated by commas; nothing
-// at all is no bytes.
-std::optional<std::vector<std::uint8_t>> parse_hex_bytes(std::string_view text)
-{
-    std::vector<std::uint8_t> bytes;
-    if (trim(text).empty())
-        return bytes;
-    for (;;) {
-        const std::size_t comma = text.find(',');
-        const auto byte = parse_hex32(trim(text.substr(0, comma)));
-        if (!byte || *byte > 0xFF)
-            return std::nullopt;
-        bytes.push_back(static_cast<std::uint8_t>(*byte));
-        if (comma == std::string_view::npos)
-            return bytes;
-        text.remove_prefix(comma + 1);
-    }
-}
-
-void append_hex_byte(std::string& out, std::uint32_t byte)
-{
-    constexpr char digits[] = "0123456789abcdef";
-    out += digits[(byte >> 4) & 0xF];
-    out += digits[byte & 0xF];
-}
-
-std::string hex32(std::uint32_t value)
-{
-    std::string out;
-    for (int shift = 24; shift >= 0; shift -= 8)
-        append_hex_byte(out, value >> shift);
-    return out;
-}
-
-std::string quoted(std::string_view text)
-{
-    std::string out = "\"";
-    for (const char c : text) {
-        if (c == '\\' || c == '"')
-            out += '\\';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
-
-// A quoted text at the start of `text`, which is left after the closing
-// quote. Gives the reason when it does not parse.
-std::optional<std::string> take_quoted(std::string_view& text, std::string& reason)
-{
-    std::string value;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"') {
-            text.remove_prefix(i + 1);
-            return value;
-        }
-        if (c == '\\') {
-            if (i + 1 < text.size() && (text[i + 1] == '\\' || text[i + 1] == '"')) {
-                value += text[++i];
+    registry_text_document run()
+    {
+        bool header_seen = false;
+        for (; index_ < lines_.size(); ++index_) {
+            line_number_ = index_ + 1;
+            const std::string_view line = trim(lines_[index_]);
+            if (line.empty() || line.front() == ';')
                 continue;
-            }
-            reason = "обратная косая черта внутри кавычек должна быть удвоена";
-            return std::nullopt;
-        }
-        value += c;
-    }
-    reason = "не закрыта кавычка";
-    return std::nullopt;
-}
-
-std::vector<std::uint8_t> utf16le_bytes(std::string_view text)
-{
-    std::vector<std::uint8_t> bytes;
-    for (const char16_t unit : utf8_to_utf16(text)) {
-        bytes.push_back(static_cast<std::uint8_t>(unit & 0xFF));
-        bytes.push_back(static_cast<std::uint8_t>(unit >> 8));
-    }
-    bytes.push_back(0);
-    bytes.push_back(0);
-    return bytes;
-}
-
-// Text up to the first null character; an odd last byte is dropped.
-std::string text_of_utf16le(const std::vector<std::uint8_t>& bytes)
-{
-    std::u16string units;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto unit = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-        if (unit == 0)
-            break;
-        units += unit;
-    }
-    return utf16_to_utf8(units);
-}
-
-bool fits_in_quotes(std::string_view text)
-{
-    return text.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
-}
-
-std::string hex_form(std::uint32_t type, const std::vector<std::uint8_t>& bytes, std::size_t line_start)
-{
-    std::string out;
-    if (type == reg_binary) {
-        out = "hex:";
-    } else {
-        out = "hex(";
-        std::string digits = hex32(type);
-        digits.erase(0, std::min(digits.find_first_not_of('0'), digits.size() - 1));
-        out += digits + "):";
-    }
-    // Lines are wrapped as the registry editor wraps them, near 80 columns.
-    std::size_t column = line_start + out.size();
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        append_hex_byte(out, bytes[i]);
-        column += 2;
-        if (i + 1 < bytes.size()) {
-            out += ',';
-            ++column;
-            if (column > 76) {
-                out += "\\\n  ";
-                column = 2;
+            check_utf8(line);
+            if (!header_seen) {
+                if (line != header_line)
+                    fail("ожидается заголовок «" + std::string(header_line) + "»");
+                header_seen = true;
+            } else if (line.front() == '[') {
+                section(line);
+            } else {
+                value(line);
             }
         }
+        return std::move(document_);
     }
-    return out;
-}
 
-[[noreturn]] void throw_parse_error(const std::string& file_name, std::size_t line, const std::string& reason)
+    [[noreturn]] void fail(const std::string& reason) const
+    {
+        throw registry_error("Ошибка в файле «" + file_name_ + "», строка " +
+                             format_int(static_cast<std::int64_t>(line_number_)) + ": " + reason);
+    }
+
+private:
+    void check_utf8(std::string_view line) const
+    {
+        try {
+            utf8_to_utf16(line);
+        } catch (const registry_error&) {
+            fail("текст не в кодировке UTF-8");
+        }
+    }
+
+    void section(std::string_view line)
+    {
+        if (line.back() != ']')
+            fail("заголовок раздела не закрыт скобкой «]»");
+        const std::string_view inside = line.substr(1, line.size() - 2);
+        const std::string_view root_name = inside.substr(0, inside.find('\\'));
+        registry_root_key root{};
+        if (same_name(root_name, registry_root_name(registry_root_key::current_user)))
+            root = registry_root_key::current_user;
+        else if (same_name(root_name, registry_root_name(registry_root_key::classes_root)))
+            root = registry_root_key::classes_root;
+        else
+            fail("неизвестный корневой раздел «" + std::string(root_name) + "»");
+        try {
+            auto key = split_key_path(inside.substr(root_name.size()));
+            document_.create_key(root, key);
+            section_.emplace(root, std::move(key));
+        } catch (const registry_error& error) {
+            fail(error.what());
+        }
+    }
+
+    void value(std::string_view line)
+    {
+        if (line.front() != '"' && line.front() != '@')
+            fail("ожидается раздел в квадратных скобках или значение вида \"имя\"=данные");
+        if (!section_)
+            fail("значение стоит до первого раздела");
+        registry_text_value value;
+        if (line.front() == '@') {
+            line.remove_prefix(1);
+        } else {
+            std::string reason;
+            auto name = take_quoted(line, reason);
+            if (!name)
+                fail(reason);
+            value.name = std::move(*name);
+        }
+        skip_blanks(line);
+        if (line.empty() || line.front() != '=')
+            fail("после имени значения ожидается «=»");
+        line.remove_prefix(1);
+        skip_blanks(line);
+        data(line, value);
+        try {
+            document_.set_value(section_->first, section_->second, std::move(value));
+        } catch (const registry_error& error) {
+            fail(error.what());
+        }
+    }
+
+    void data(std::string_view line, registry_text_value& value)
+    {
+        if (!line.empty() && line.front() == '"') {
+            std::string reason;
+            auto text = take_quoted(line, reason);
+            if (!text)
+                fail(reason);
+            if (!trim(line).empty())
+                fail("лишний текст после закрывающей кавычки");
+            value.kind = registry_text_value::form::text;
+            value.text = std::move(*text);
+        } else if (starts_with_folded(line, "dword:")) {
+            const auto number = parse_hex32(line.substr(6));
+            if (!number)
+                fail("после «dword:» ожидается от 1 до 8 шестнадцатеричных цифр");
+            value.kind = registry_text_value::form::number;
+            value.number = *number;
+        } else if (starts_with_folded(line, "hex")) {
+            hex_data(line.substr(3), value);
+        } else {
+            fail("данные значения должны быть строкой в кавычках, «dword:» или «hex:»");
+        }
+    }
+
+    // After "hex": "(N):bytes" or ":bytes", going on over lines that end in
+    // a backslash.
+    void hex_data(std::string_view line, registry_text_value& value)
+    {
+        std::uint32_t type = reg_binary;
+        if (!line.empty() && line.front() == '(') {
+            const std::size_t close = line.find(')');
+            const auto number = close == std::string_view::npos ? std::nullopt : parse_hex32(line.substr(1, close - 1));
+            if (!number)
+                fail("в «hex(…)» ожидается шестнадцатеричный номер типа");
+            type = *number;
+            line.remove_prefix(close + 1);
+        }
+        if (line.empty() || line.front() != ':')
+            fail("после «hex» ожидается «:»");
+        std::string data(trim(line.substr(1)));
+        while (!data.empty() && data.back() == '\\') {
+            data.pop_back();
+            if (index_ + 1 >= lines_.size())
+                fail("шестнадцатеричные данные обрываются в конце файла");
+            line_number_ = ++index_ + 1;
+            data += trim(lines_[index_]);
+        }
+        auto bytes = parse_hex_bytes(data);
+        if (!bytes)
+            fail("шестнадцатеричные данные: ожидаются байты вида «0a», разделённые запятыми");
+        value.kind = registry_text_value::form::raw;
+        value.raw_type = type;
+        value.raw = std::move(*bytes);
+    }
+
+    std::vector<std::string_view> lines_;
+    const std::string& file_name_;
+    std::size_t index_ = 0;
+    std::size_t line_number_ = 0;
+    registry_text_document document_;
+    std::optional<std::pair<registry_root_key, registry_text_document::key_names>> section_;
+};
+
+// One value line of the file form.
+std::string value_line(const registry_text_value& value)
 {
-    throw registry_error("Ошибка в файле «" + file_name + "», строка " + format_int(static_cast<std::int64_t>(line)) +
-                         ": " + reason);
+    std::string line = value.name.empty() ? "@" : quoted(value.name);
+    line += '=';
+    switch (value.kind) {
+    case registry_text_value::form::text:
+        // Line breaks cannot stand inside quotes; such text is kept as UTF-16
+        // data, the way the registry editor keeps it.
+        line +=
+            fits_in_quotes(value.text) ? quoted(value.text) : hex_form(reg_sz, utf16le_bytes(value.text), line.size());
+        break;
+    case registry_text_value::form::number:
+        line += "dword:" + hex32(value.number);
+        break;
+    case registry_text_value::form::raw:
+        line += hex_form(value.raw_type, value.raw, line.size());
+        break;
+    }
+    return line;
 }
 
 } // namespace
@@ -283,12 +262,15 @@ bool registry_text_document::key_exists(registry_root_key root, const key_names&
 
 bool registry_text_document::create_key(registry_root_key root, const key_names& key)
 {
+    if (key.size() > registry_text_max_key_depth)
+        throw registry_error("раздел вложен глубже " +
+                             format_int(static_cast<std::int64_t>(registry_text_max_key_depth)) + " уровней");
     bool created = false;
     key_names path;
     for (const auto& name : key) {
         path.push_back(name);
         if (!find_entry(root, path)) {
-            keys_.emplace(id_of(root, path), key_entry{path, {}});
+            keys_.emplace(id_of(root, path), key_entry{path, {}, {}});
             created = true;
         }
     }
@@ -332,11 +314,8 @@ const registry_text_value* registry_text_document::find_value(registry_root_key 
     const key_entry* entry = find_entry(root, key);
     if (!entry)
         return nullptr;
-    for (const auto& value : entry->values) {
-        if (same_name(value.name, name))
-            return &value;
-    }
-    return nullptr;
+    const auto it = entry->value_index.find(folded(name));
+    return it == entry->value_index.end() ? nullptr : &entry->values[it->second];
 }
 
 std::vector<std::string> registry_text_document::value_names(registry_root_key root, const key_names& key) const
@@ -359,14 +338,14 @@ void registry_text_document::set_value(registry_root_key root, const key_names& 
         utf8_to_utf16(value.text);
     create_key(root, key);
     key_entry* entry = find_entry(root, key);
-    for (auto& existing : entry->values) {
-        if (same_name(existing.name, value.name)) {
-            value.name = existing.name;
-            existing = std::move(value);
-            return;
-        }
+    const auto [it, added] = entry->value_index.emplace(folded(value.name), entry->values.size());
+    if (added) {
+        entry->values.push_back(std::move(value));
+    } else {
+        registry_text_value& existing = entry->values[it->second];
+        value.name = existing.name;
+        existing = std::move(value);
     }
-    entry->values.push_back(std::move(value));
 }
 
 std::string registry_text_document::to_text() const
@@ -381,168 +360,18 @@ std::string registry_text_document::to_text() const
         if (!entry.names.empty())
             out += '\\' + join_key_path(entry.names);
         out += "]\n";
-        for (const auto& value : entry.values) {
-            std::string line = value.name.empty() ? "@" : quoted(value.name);
-            line += '=';
-            switch (value.kind) {
-            case registry_text_value::form::text:
-                // Line breaks cannot stand inside quotes; such text is kept
-                // as UTF-16 data, the way the registry editor keeps it.
-                line += fits_in_quotes(value.text) ? quoted(value.text)
-                                                   : hex_form(reg_sz, utf16le_bytes(value.text), line.size());
-                break;
-            case registry_text_value::form::number:
-                line += "dword:" + hex32(value.number);
-                break;
-            case registry_text_value::form::raw:
-                line += hex_form(value.raw_type, value.raw, line.size());
-                break;
-            }
-            out += line;
-            out += '\n';
-        }
+        for (const auto& value : entry.values)
+            out += value_line(value) + '\n';
         out += '\n';
     }
     return out;
 }
 
-registry_text_document registry_text_document::parse(std::string_view text, const std::string& file_name)
+registry_text_document registry_text_document::parse(std::string_view data, const std::string& file_name)
 {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        text.remove_prefix(3);
-
-    std::vector<std::string_view> lines;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-
-    std::size_t line_number = 0;
-    const auto fail = [&](const std::string& reason) { throw_parse_error(file_name, line_number, reason); };
-
-    registry_text_document document;
-    bool header_seen = false;
-    std::optional<std::pair<registry_root_key, key_names>> section;
-
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        line_number = index + 1;
-        std::string_view line = trim(lines[index]);
-        if (line.empty())
-            continue;
-        try {
-            utf8_to_utf16(line);
-        } catch (const registry_error&) {
-            fail("текст не в кодировке UTF-8");
-        }
-        if (!header_seen) {
-            if (line != header_line)
-                fail("ожидается заголовок «" + std::string(header_line) + "»");
-            header_seen = true;
-            continue;
-        }
-
-        if (line.front() == '[') {
-            if (line.back() != ']')
-                fail("заголовок раздела не закрыт скобкой «]»");
-            const std::string_view inside = line.substr(1, line.size() - 2);
-            const std::string_view root_name = inside.substr(0, inside.find('\\'));
-            registry_root_key root{};
-            if (same_name(root_name, registry_root_name(registry_root_key::current_user)))
-                root = registry_root_key::current_user;
-            else if (same_name(root_name, registry_root_name(registry_root_key::classes_root)))
-                root = registry_root_key::classes_root;
-            else
-                fail("неизвестный корневой раздел «" + std::string(root_name) + "»");
-            key_names key;
-            try {
-                key = split_key_path(inside.substr(root_name.size()));
-            } catch (const registry_error& error) {
-                fail(error.what());
-            }
-            document.create_key(root, key);
-            section.emplace(root, std::move(key));
-            continue;
-        }
-
-        if (line.front() != '"' && line.front() != '@')
-            fail("ожидается раздел в квадратных скобках или значение вида \"имя\"=данные");
-        if (!section)
-            fail("значение стоит до первого раздела");
-
-        registry_text_value value;
-        std::string reason;
-        if (line.front() == '@') {
-            line.remove_prefix(1);
-        } else {
-            auto name = take_quoted(line, reason);
-            if (!name)
-                fail(reason);
-            value.name = std::move(*name);
-        }
-        skip_blanks(line);
-        if (line.empty() || line.front() != '=')
-            fail("после имени значения ожидается «=»");
-        line.remove_prefix(1);
-        skip_blanks(line);
-
-        if (!line.empty() && line.front() == '"') {
-            auto data = take_quoted(line, reason);
-            if (!data)
-                fail(reason);
-            if (!trim(line).empty())
-                fail("лишний текст после закрывающей кавычки");
-            value.kind = registry_text_value::form::text;
-            value.text = std::move(*data);
-        } else if (starts_with_folded(line, "dword:")) {
-            const auto number = parse_hex32(line.substr(6));
-            if (!number)
-                fail("после «dword:» ожидается от 1 до 8 шестнадцатеричных цифр");
-            value.kind = registry_text_value::form::number;
-            value.number = *number;
-        } else if (starts_with_folded(line, "hex")) {
-            line.remove_prefix(3);
-            std::uint32_t type = reg_binary;
-            if (!line.empty() && line.front() == '(') {
-                const std::size_t close = line.find(')');
-                const auto number =
-                    close == std::string_view::npos ? std::nullopt : parse_hex32(line.substr(1, close - 1));
-                if (!number)
-                    fail("в «hex(…)» ожидается шестнадцатеричный номер типа");
-                type = *number;
-                line.remove_prefix(close + 1);
-            }
-            if (line.empty() || line.front() != ':')
-                fail("после «hex» ожидается «:»");
-            line.remove_prefix(1);
-
-            // The data may go on over lines that end in a backslash.
-            std::string data(trim(line));
-            while (!data.empty() && data.back() == '\\') {
-                data.pop_back();
-                if (index + 1 >= lines.size())
-                    fail("шестнадцатеричные данные обрываются в конце файла");
-                line_number = ++index + 1;
-                data += trim(lines[index]);
-            }
-            auto bytes = parse_hex_bytes(data);
-            if (!bytes)
-                fail("шестнадцатеричные данные: ожидаются байты вида «0a», разделённые запятыми");
-            value.kind = registry_text_value::form::raw;
-            value.raw_type = type;
-            value.raw = std::move(*bytes);
-        } else {
-            fail("данные значения должны быть строкой в кавычках, «dword:» или «hex:»");
-        }
-        try {
-            document.set_value(section->first, section->second, std::move(value));
-        } catch (const registry_error& error) {
-            fail(error.what());
-        }
-    }
-    return document;
+    std::string reason;
+    const auto text = file_text(data, reason);
+    if (!text)
+        throw registry_error("Ошибка в файле «" + file_name + "»: " + reason);
+    return text_parser(*text, file_name).run();
 }

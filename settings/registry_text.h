@@ -6,6 +6,7 @@
 //
 // Key and value names compare without regard to the case of ASCII letters,
 // as the system registry compares them; they keep the case they were made in.
+// Lines starting with ";" are comments; they are not kept.
 #pragma once
 
 #include "settings/registry.h"
@@ -16,6 +17,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+// Keys nest no deeper than this: the program needs three levels, and a file
+// nested thousands deep would take minutes to read.
+inline constexpr std::size_t registry_text_max_key_depth = 32;
 
 struct registry_text_value {
     enum class form {
@@ -39,13 +44,16 @@ public:
 
     registry_text_document();
 
-    // The file form. Throws registry_error naming `file_name` and the line
-    // when the text does not parse. Empty text is an empty registry.
+    // The file form, in UTF-8 or, as the registry editor exports it, in
+    // UTF-16LE with a byte order mark. Throws registry_error naming
+    // `file_name` and the line when the text does not parse. Empty text is an
+    // empty registry.
     static registry_text_document parse(std::string_view text, const std::string& file_name);
     std::string to_text() const;
 
     bool key_exists(registry_root_key root, const key_names& key) const;
     // Creates the key and its missing parents; false when it was there.
+    // Throws registry_error for a key deeper than registry_text_max_key_depth.
     bool create_key(registry_root_key root, const key_names& key);
     // Removes the key with its subkeys; false when it was not there. The
     // root keys themselves always exist.
@@ -62,6 +70,7 @@ private:
     struct key_entry {
         key_names names; // as made, for writing out
         std::vector<registry_text_value> values;
+        std::map<std::string, std::size_t> value_index; // folded name -> position in `values`
     };
     using key_id = std::pair<registry_root_key, key_names>; // names in lower case
 

@@ -76,13 +76,28 @@ public:
         return value ? registry_text_value_string(*value) : std::string{};
     }
 
-    void write_string(const std::string& name, const std::string& value) override
+    std::vector<std::string> read_strings(const std::vector<std::string>& names) const override
     {
-        registry_text_value entry;
-        entry.name = name;
-        entry.kind = registry_text_value::form::text;
-        entry.text = value;
-        write(std::move(entry));
+        std::vector<std::string> texts(names.size());
+        if (!current_)
+            return texts;
+        // One load: the file is replaced as a whole, so its values belong together.
+        const registry_text_document document = storage_->load();
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (const registry_text_value* value = document.find_value(root_, *current_, names[i]))
+                texts[i] = registry_text_value_string(*value);
+        }
+        return texts;
+    }
+
+    void write_string(const std::string& name, const std::string& value) override { write({text_entry(name, value)}); }
+
+    void write_strings(const std::vector<std::pair<std::string, std::string>>& values) override
+    {
+        std::vector<registry_text_value> entries;
+        for (const auto& [name, value] : values)
+            entries.push_back(text_entry(name, value));
+        write(std::move(entries));
     }
 
     void write_integer(const std::string& name, std::uint32_t value) override
@@ -91,7 +106,7 @@ public:
         entry.name = name;
         entry.kind = registry_text_value::form::number;
         entry.number = value;
-        write(std::move(entry));
+        write({std::move(entry)});
     }
 
     bool delete_key(const std::string& path) override
@@ -113,15 +128,28 @@ public:
     }
 
 private:
-    void write(registry_text_value value)
+    static registry_text_value text_entry(const std::string& name, const std::string& text)
     {
+        registry_text_value entry;
+        entry.name = name;
+        entry.kind = registry_text_value::form::text;
+        entry.text = text;
+        return entry;
+    }
+
+    // The values as one change: all of them are stored, or none.
+    void write(std::vector<registry_text_value> values)
+    {
+        if (values.empty())
+            return;
+        const std::string name = values.front().name;
         if (!current_)
-            throw registry_error("Не удалось записать значение «" + value.name + "»: " + open_failure_);
-        const std::string name = value.name;
+            throw registry_error("Не удалось записать значение «" + name + "»: " + open_failure_);
         try {
             // A key deleted meanwhile by another copy of the program comes back.
             storage_->modify([&](registry_text_document& document) {
-                document.set_value(root_, *current_, std::move(value));
+                for (auto& value : values)
+                    document.set_value(root_, *current_, value);
                 return true;
             });
         } catch (const registry_store_error& error) {
@@ -146,6 +174,8 @@ public:
     {
         return std::make_unique<text_registry_access>(storage_, root);
     }
+
+    std::string set_aside_damaged_store() override { return storage_->set_aside_damaged(); }
 
 private:
     std::shared_ptr<registry_text_storage_interface> storage_;

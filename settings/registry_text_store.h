@@ -6,13 +6,15 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 // Where a text store keeps its text.
 class registry_text_storage_interface {
 public:
     virtual ~registry_text_storage_interface() = default;
-    // The current content; empty when nothing was stored yet. Throws
-    // registry_error when it cannot be read or does not parse.
+    // The current content; empty when nothing was stored yet. Never writes.
+    // Throws registry_damaged_error when the content does not parse, and
+    // registry_error when it cannot be read.
     virtual registry_text_document load() const = 0;
     // Loads the current content afresh while holding the store's lock, lets
     // `change` edit it and stores it when `change` gives true, so that writers
@@ -20,6 +22,8 @@ public:
     // and registry_store_error when the store cannot be locked or written;
     // then the stored content stays as it was.
     virtual void modify(const std::function<bool(registry_text_document&)>& change) = 0;
+    // See registry_provider_interface::set_aside_damaged_store.
+    virtual std::string set_aside_damaged() { return {}; }
 };
 
 class registry_store_error : public registry_error {

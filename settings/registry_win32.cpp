@@ -42,6 +42,34 @@ HKEY root_handle(registry_root_key root)
     return root == registry_root_key::classes_root ? HKEY_CLASSES_ROOT : HKEY_CURRENT_USER;
 }
 
+// Copies of the program write and read some values as one set: they hold
+// this mutex meanwhile, so that nobody sees half of another's change. Held
+// for milliseconds; a copy that holds it longer is reported.
+class value_set_guard {
+public:
+    value_set_guard() : mutex_(CreateMutexW(nullptr, FALSE, L"Local\\Velmaris registry value sets"))
+    {
+        if (!mutex_)
+            throw registry_error("Не удалось создать объект синхронизации реестра: " + system_message(GetLastError()));
+        const DWORD waited = WaitForSingleObject(mutex_, 1500);
+        // An abandoned mutex belonged to a copy that ended: it is ours now.
+        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+            CloseHandle(mutex_);
+            throw registry_error("Реестр занят другой копией программы");
+        }
+    }
+    ~value_set_guard()
+    {
+        ReleaseMutex(mutex_);
+        CloseHandle(mutex_);
+    }
+    value_set_guard(const value_set_guard&) = delete;
+    value_set_guard& operator=(const value_set_guard&) = delete;
+
+private:
+    HANDLE mutex_;
+};
+
 class win32_registry_access final : public registry_access_interface {
 public:
     explicit win32_registry_access(registry_root_key root) : root_(root) {}
@@ -173,6 +201,28 @@ public:
                 text.resize(end);
             return narrow(text);
         }
+    }
+
+    std::vector<std::string> read_strings(const std::vector<std::string>& names) const override
+    {
+        std::vector<std::string> texts(names.size());
+        if (!key_)
+            return texts;
+        const value_set_guard guard;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            texts[i] = read_string(names[i]);
+        return texts;
+    }
+
+    void write_strings(const std::vector<std::pair<std::string, std::string>>& values) override
+    {
+        if (values.empty())
+            return;
+        if (!key_)
+            throw registry_error("Не удалось записать значение «" + values.front().first + "»: " + open_failure_);
+        const value_set_guard guard;
+        for (const auto& [name, value] : values)
+            write_string(name, value);
     }
 
     void write_string(const std::string& name, const std::string& value) override

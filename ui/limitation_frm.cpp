@@ -76,13 +76,7 @@ void Tfrm_limitation::FormCreate()
     });
 }
 
-bool Tfrm_limitation::FormCloseQuery()
-{
-    if (!BuildLimitationFaces())
-        return false;
-    StoreLimitations();
-    return true;
-}
+bool Tfrm_limitation::FormCloseQuery() { return BuildLimitationFaces() && StoreLimitations(); }
 
 void Tfrm_limitation::FillEdits()
 {
@@ -132,13 +126,27 @@ bool Tfrm_limitation::BuildLimitationFaces()
     return true;
 }
 
-void Tfrm_limitation::StoreLimitations() const
+bool Tfrm_limitation::StoreLimitations()
 {
-    // The individual's first; should the organisation's then fail, another
-    // press stores both again.
     const auto member = FLimitationFaces->find_definition(face_member);
-    FRegisterController.save_member_limitation(member->get_large_size_period(), member->get_very_large_size_period());
     const auto company = FLimitationFaces->find_definition(face_company);
-    FRegisterController.save_company_limitation(company->get_large_size_period(),
-                                                company->get_very_large_size_period());
+    const limitation_periods periods{member->get_large_size_period(), member->get_very_large_size_period(),
+                                     company->get_large_size_period(), company->get_very_large_size_period()};
+    try {
+        FRegisterController.save_limitations(periods);
+        return true;
+    } catch (const registry_damaged_error& error) {
+        // Otherwise every later save fails the same way: offer to start
+        // afresh, keeping the damaged file for whoever wants to look at it.
+        const QString question =
+            QStringLiteral("Файл настроек «%1» повреждён, сроки давности в него не записать.\n\n%2\n\n"
+                           "Заменить его новым файлом с этими сроками давности? Повреждённый файл останется "
+                           "рядом, к его имени добавится «.damaged».")
+                .arg(QString::fromStdString(error.store()), QString::fromUtf8(error.what()));
+        if (!prompts().confirm(this, question))
+            return false;
+    }
+    FRegisterController.set_aside_damaged_store();
+    FRegisterController.save_limitations(periods);
+    return true;
 }

@@ -1,7 +1,8 @@
 // The dialog in which the four limitation periods are seen and changed:
 // large and especially large amount, for an individual and an organisation.
 // It opens with the stored periods; "Сохранить" checks, stores and keeps the
-// stored set for the main window.
+// stored set for the main window. A damaged store is replaced only when the
+// user agrees, and is kept beside the new one.
 #pragma once
 
 #include "core/tax_rates_impl.h"
@@ -43,5 +44,7 @@ private:
     void bDefaultsClick();
     bool HasEmptyField() const;
     bool BuildLimitationFaces();
-    void StoreLimitations() const;
+    // Stores the set as one change; false when the store is damaged and the
+    // user would rather keep it than have it replaced.
+    bool StoreLimitations();
 };

@@ -271,7 +271,7 @@ TEST_F(xdg_registration, the_old_registry_style_entries_are_left_alone_and_remov
     const register_controller_class old_version(
         store_, std::make_shared<registry_file_type_registrar_class>(store_, "/usr/bin/velmaris"));
     old_version.register_extension(".kvl");
-    old_version.save_member_limitation(3, 6);
+    old_version.save_limitations({3, 6, 0, 0});
     const auto store_file = home_.filePath(QStringLiteral(".config/Korvalen/registry.reg"));
     const QByteArray old_store = contents(store_file);
     ASSERT_TRUE(old_store.contains("[HKEY_CLASSES_ROOT\\Korvalen]"));

@@ -73,17 +73,16 @@ protected:
     register_controller_class controller_ = controller_on(registry_->provider(), program_path);
 };
 
-TEST_F(register_controller_test, first_start_creates_the_empty_key_and_gives_zero_periods)
+TEST_F(register_controller_test, first_start_gives_zero_periods_and_writes_nothing)
 {
     const auto faces = controller_.load_limitation_faces();
     ASSERT_TRUE(faces->find_definition(face_member));
     ASSERT_TRUE(faces->find_definition(face_company));
     EXPECT_EQ(periods_of(faces->find_definition(face_member)), (periods{0, 0}));
     EXPECT_EQ(periods_of(faces->find_definition(face_company)), (periods{0, 0}));
-
-    auto access = open(registry_root_key::current_user);
-    ASSERT_TRUE(access->open_key(limitation_key, false));
-    EXPECT_TRUE(access->get_value_names().empty()); // defaults are never written back
+    EXPECT_EQ(periods_of(controller_.read_company_limitation()), (periods{0, 0}));
+    // Reading never writes, not even the empty key.
+    EXPECT_FALSE(open(registry_root_key::current_user)->key_exists("Software\\Korvalen"));
 }
 
 struct stored_case {
@@ -137,28 +136,28 @@ TEST_F(register_controller_test, a_number_value_makes_loading_fail)
     EXPECT_EQ(periods_of(controller_.read_company_limitation()), (periods{0, 0}));
 }
 
-TEST_F(register_controller_test, saving_writes_text_of_one_category_only)
+TEST_F(register_controller_test, saving_writes_the_four_periods_as_text)
 {
-    store({{"CompanyLargeSize", "4"}, {"CompanyVeryLargeSize", "8"}});
-    controller_.save_member_limitation(5, 10);
+    store({{"CompanyLargeSize", "4"}, {"CompanyVeryLargeSize", "8"}, {"Other", "kept"}});
+    controller_.save_limitations({5, 10, -2, 0});
 
     auto access = open(registry_root_key::current_user);
     ASSERT_TRUE(access->open_key(limitation_key, false));
-    EXPECT_EQ(access->get_data_type("MemberLargeSize"), registry_data_type::string);
-    EXPECT_EQ(access->get_data_type("MemberVeryLargeSize"), registry_data_type::string);
-    EXPECT_EQ(access->read_string("MemberLargeSize"), "5");
-    EXPECT_EQ(access->read_string("MemberVeryLargeSize"), "10");
-    EXPECT_EQ(access->read_string("CompanyLargeSize"), "4");
-    EXPECT_EQ(access->read_string("CompanyVeryLargeSize"), "8");
-
-    controller_.save_company_limitation(-2, 0);
-    EXPECT_EQ(access->read_string("CompanyLargeSize"), "-2");
-    EXPECT_EQ(access->read_string("CompanyVeryLargeSize"), "0");
-    EXPECT_EQ(access->read_string("MemberLargeSize"), "5");
-
+    const std::map<std::string, std::string> expected = {{"MemberLargeSize", "5"},
+                                                         {"MemberVeryLargeSize", "10"},
+                                                         {"CompanyLargeSize", "-2"},
+                                                         {"CompanyVeryLargeSize", "0"},
+                                                         {"Other", "kept"}};
+    for (const auto& [name, text] : expected) {
+        EXPECT_EQ(access->get_data_type(name), registry_data_type::string) << name;
+        EXPECT_EQ(access->read_string(name), text) << name;
+    }
     const auto faces = controller_.load_limitation_faces();
     EXPECT_EQ(periods_of(faces->find_definition(face_member)), (periods{5, 10}));
     EXPECT_EQ(periods_of(faces->find_definition(face_company)), (periods{-2, 0}));
+    // Nothing here to set aside.
+    EXPECT_EQ(controller_.set_aside_damaged_store(), "");
+    EXPECT_EQ(periods_of(controller_.read_member_limitation()), (periods{5, 10}));
 }
 
 // Passes everything to the real registry but fails the write numbered
@@ -177,11 +176,21 @@ public:
     std::vector<std::string> get_value_names() const override { return real_->get_value_names(); }
     registry_data_type get_data_type(const std::string& name) const override { return real_->get_data_type(name); }
     std::string read_string(const std::string& name) const override { return real_->read_string(name); }
+    std::vector<std::string> read_strings(const std::vector<std::string>& names) const override
+    {
+        return real_->read_strings(names);
+    }
     void write_string(const std::string& name, const std::string& value) override
     {
         if (++writes_ == failing_write_)
             throw registry_error("Отказано в доступе");
         real_->write_string(name, value);
+    }
+    void write_strings(const std::vector<std::pair<std::string, std::string>>& values) override
+    {
+        if (++writes_ == failing_write_)
+            throw registry_error("Отказано в доступе");
+        real_->write_strings(values);
     }
     void write_integer(const std::string& name, std::uint32_t value) override { real_->write_integer(name, value); }
     bool delete_key(const std::string& path) override { return real_->delete_key(path); }
@@ -244,25 +253,22 @@ TEST_P(register_controller_failures, report_the_error_and_keep_what_was_written)
     EXPECT_EQ(left, GetParam().kept);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    cases, register_controller_failures,
-    ::testing::Values(failure_case{"member_second_value",
-                                   [](const register_controller_class& c) { c.save_member_limitation(5, 10); },
-                                   2,
-                                   "Ошибка регистрации сроков давности физ.лица: Отказано в доступе",
-                                   {{"Software\\Korvalen\\Limitation|MemberLargeSize", "5"}}},
-                      failure_case{"company_first_value",
-                                   [](const register_controller_class& c) { c.save_company_limitation(5, 10); },
-                                   1,
-                                   "Ошибка регистрации сроков давности юр.лица: Отказано в доступе",
-                                   {}},
-                      failure_case{
-                          "open_command",
-                          [](const register_controller_class& c) { c.register_extension(".kvl"); },
-                          3,
-                          "Ошибка при регистрации расширения: Отказано в доступе",
-                          {{".kvl|", "Korvalen"}, {"Korvalen|", "Velmaris - расчет по ст.ст. 198, 199 УК РФ"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, register_controller_failures,
+                         ::testing::Values(failure_case{"limitations",
+                                                        [](const register_controller_class& c) {
+                                                            c.save_limitations({5, 10, 2, 6});
+                                                        },
+                                                        1,
+                                                        "Ошибка регистрации сроков давности: Отказано в доступе",
+                                                        {}},
+                                           failure_case{
+                                               "open_command",
+                                               [](const register_controller_class& c) { c.register_extension(".kvl"); },
+                                               3,
+                                               "Ошибка при регистрации расширения: Отказано в доступе",
+                                               {{".kvl|", "Korvalen"},
+                                                {"Korvalen|", "Velmaris - расчет по ст.ст. 198, 199 УК РФ"}}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(register_controller_test, registers_the_file_type)
 {

@@ -77,6 +77,22 @@ TEST_F(registry_layer, keeps_text_values_exactly)
     EXPECT_EQ(names.size(), values.size());
 }
 
+TEST_F(registry_layer, reads_and_writes_sets_of_values)
+{
+    auto access = open();
+    EXPECT_THROW(access->write_strings({{"a", "1"}}), registry_error); // no key open
+    EXPECT_EQ(access->read_strings({"a", "b"}), (std::vector<std::string>{"", ""}));
+    ASSERT_TRUE(access->open_key("Software\\Korvalen\\Limitation", true));
+    access->write_string("b", "old");
+    access->write_strings({{"a", "1"}, {"B", "2"}, {"Кириллица", "три"}});
+    EXPECT_EQ(access->read_strings({"a", "b", "Кириллица", "missing"}),
+              (std::vector<std::string>{"1", "2", "три", ""}));
+    EXPECT_EQ(access->get_value_names().size(), 3u);
+
+    access->write_integer("n", 1);
+    EXPECT_THROW(access->read_strings({"a", "n"}), registry_invalid_type_error);
+}
+
 TEST_F(registry_layer, refuses_to_read_a_number_as_text)
 {
     auto access = open();

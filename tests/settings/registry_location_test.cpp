@@ -27,7 +27,7 @@ TEST(registry_file_location, is_in_the_users_config_folder)
     EXPECT_EQ(default_registry_file(), config + QStringLiteral("/Korvalen/registry.reg"));
 
     const auto controller = make_platform_register_controller();
-    controller->save_company_limitation(2, 4);
+    controller->save_limitations({0, 0, 2, 4});
     controller->register_extension(".kvl");
     EXPECT_TRUE(contents(default_registry_file()).contains("\"CompanyVeryLargeSize\"=\"4\""));
     // The file type goes to the desktop, with the running program's own path.

@@ -1,7 +1,7 @@
 // Runs the settings store in a process of its own, to show that what one
 // process saves another one reads, and that copies writing at once lose
 // nothing. Usage:
-//   registry_probe PLACE save ML MVL CL CVL    save both categories
+//   registry_probe PLACE save ML MVL CL CVL [TIMES]  save the four periods
 //   registry_probe PLACE expect ML MVL CL CVL  exit 0 when loading gives these
 //   registry_probe PLACE fill PREFIX COUNT     write PREFIX0.. one by one
 //   registry_probe PLACE remove                remove the probe's registry
@@ -31,9 +31,11 @@ int run(const std::vector<std::string>& args)
     const auto registry = open_probe_registry(place);
     const register_controller_class controller(
         registry, std::make_shared<registry_file_type_registrar_class>(registry, "velmaris"));
-    if (command == "save" && args.size() == 6) {
-        controller.save_member_limitation(number(args[2].c_str()), number(args[3].c_str()));
-        controller.save_company_limitation(number(args[4].c_str()), number(args[5].c_str()));
+    if (command == "save" && (args.size() == 6 || args.size() == 7)) {
+        const std::int32_t times = args.size() == 7 ? number(args[6].c_str()) : 1;
+        for (std::int32_t i = 0; i < times; ++i)
+            controller.save_limitations(
+                {number(args[2].c_str()), number(args[3].c_str()), number(args[4].c_str()), number(args[5].c_str())});
         return 0;
     }
     if (command == "expect" && args.size() == 6) {

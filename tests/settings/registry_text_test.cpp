@@ -1,5 +1,6 @@
 // The text store's file form: the registry editor's export format.
 #include "settings/registry_text.h"
+#include "settings/utf16.h"
 
 #include <gtest/gtest.h>
 
@@ -132,6 +133,58 @@ TEST(registry_text, reads_what_the_registry_editor_exports)
     EXPECT_EQ(string_of(again, user, key, "Expand"), "%TEMP%\\x");
 }
 
+// What the registry editor itself writes: UTF-16LE with a byte order mark.
+std::string utf16le_with_bom(std::string_view utf8)
+{
+    std::string out = "\xFF\xFE";
+    for (const char16_t unit : utf8_to_utf16(utf8)) {
+        out += static_cast<char>(unit & 0xFF);
+        out += static_cast<char>(unit >> 8);
+    }
+    return out;
+}
+
+TEST(registry_text, reads_utf16_exports_and_skips_comment_lines)
+{
+    const std::string text = "Windows Registry Editor Version 5.00\r\n"
+                             "; Сроки давности\r\n"
+                             "\r\n"
+                             "[HKEY_CURRENT_USER\\Software\\Korvalen\\Limitation]\r\n"
+                             "  ;\"MemberLargeSize\"=\"9\"\r\n"
+                             "\"MemberLargeSize\"=\"3\"\r\n"
+                             "\"Имя\"=\"Значение \xF0\x9F\x93\x81\"\r\n";
+    for (const std::string& data : {text, utf16le_with_bom(text)}) {
+        const auto document = parse(data);
+        const names key{"Software", "Korvalen", "Limitation"};
+        EXPECT_EQ(string_of(document, user, key, "MemberLargeSize"), "3");
+        EXPECT_EQ(string_of(document, user, key, "Имя"), "Значение \xF0\x9F\x93\x81");
+        EXPECT_EQ(document.value_names(user, key).size(), 2u);
+    }
+}
+
+#define HEADER "Windows Registry Editor Version 5.00\n\n"
+#define SECTION "[HKEY_CURRENT_USER\\Software\\Korvalen\\Limitation]\n"
+
+TEST(registry_text, refuses_keys_nested_deeper_than_it_can_use)
+{
+    std::string path = "HKEY_CURRENT_USER";
+    for (std::size_t depth = 1; depth <= registry_text_max_key_depth; ++depth)
+        path += "\\k";
+    EXPECT_TRUE(
+        parse(std::string(HEADER) + "[" + path + "]\n").key_exists(user, names(registry_text_max_key_depth, "K")));
+    try {
+        parse(std::string(HEADER) + "[" + path + "\\k]\n");
+        FAIL() << "parsed";
+    } catch (const registry_error& error) {
+        EXPECT_EQ(std::string(error.what()), "Ошибка в файле «/home/user/.config/Korvalen/registry.reg», строка 3: "
+                                             "раздел вложен глубже 32 уровней");
+    }
+    registry_text_document document;
+    EXPECT_THROW(document.create_key(user, names(registry_text_max_key_depth + 1, "k")), registry_error);
+    EXPECT_THROW(document.set_value(user, names(registry_text_max_key_depth + 1, "k"), text_value("a", "b")),
+                 registry_error);
+}
+
 TEST(registry_text, takes_an_empty_file_for_an_empty_registry)
 {
     EXPECT_FALSE(parse("").key_exists(user, {"Software"}));
@@ -160,9 +213,6 @@ TEST_P(registry_text_broken, is_refused_naming_file_and_line)
         EXPECT_EQ(std::string(error.what()).rfind(expected, 0), 0u) << error.what();
     }
 }
-
-#define HEADER "Windows Registry Editor Version 5.00\n\n"
-#define SECTION "[HKEY_CURRENT_USER\\Software\\Korvalen\\Limitation]\n"
 
 INSTANTIATE_TEST_SUITE_P(
     cases, registry_text_broken,

@@ -29,7 +29,9 @@ std::unique_ptr<test_registry> make_test_registry() { return std::make_unique<fi
 
 std::shared_ptr<registry_provider_interface> open_probe_registry(const std::string& place)
 {
-    return make_file_registry_provider(QString::fromStdString(place));
+    // Probes save in tight loops, many at once, to show that nothing is
+    // lost or mixed; each may wait for all the others.
+    return make_file_registry_provider(QString::fromStdString(place), std::chrono::seconds(60));
 }
 
 void remove_probe_registry(const std::string& place) { QFile::remove(QString::fromStdString(place)); }

@@ -34,8 +34,7 @@ protected:
     void open_window(std::int32_t member_large = 3, std::int32_t member_very_large = 6, std::int32_t company_large = 4,
                      std::int32_t company_very_large = 10)
     {
-        settings().save_member_limitation(member_large, member_very_large);
-        settings().save_company_limitation(company_large, company_very_large);
+        settings().save_limitations({member_large, member_very_large, company_large, company_very_large});
         window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
         debts = qobject_cast<subject_datasource_class*>(child<QTableView>(*window, "cxtvDebts").model());
         liabilities = qobject_cast<subject_datasource_class*>(child<QTableView>(*window, "cxtvLiabilities").model());

@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -111,8 +112,20 @@ protected:
 
     void store(int member_large, int member_very_large, int company_large, int company_very_large)
     {
-        settings().save_member_limitation(member_large, member_very_large);
-        settings().save_company_limitation(company_large, company_very_large);
+        settings().save_limitations({member_large, member_very_large, company_large, company_very_large});
+    }
+
+    static void put(const QString& file, const QByteArray& text)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text);
+    }
+
+    static QByteArray contents(const QString& file)
+    {
+        QFile in(file);
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray("(unreadable)");
     }
 };
 
@@ -291,15 +304,21 @@ TEST_F(LimitationDialog, AFailedStoreKeepsTheInputAndTheNextSaveHandsOverWhatItS
     use_store(file);
     Tfrm_limitation dialog(nullptr, settings());
     dialog.show();
-    EXPECT_EQ(edit_texts(dialog), QStringList({"0", "0", "0", "0"}));
+    // The store's own message, naming what is in the way.
+    const QString blocker = QDir::toNativeSeparators(settings_folder_.filePath(QStringLiteral("blocker")));
+    auto shown = prompts_->take_shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "error");
+    EXPECT_TRUE(shown[0].text.contains("«" + blocker + "» — это файл, а не папка")) << shown[0].text.toStdString();
+    EXPECT_EQ(edit_texts(dialog), QStringList({"", "", "", ""}));
     type_periods(dialog, {"3", "6", "5", "10"});
     press_enter(dialog);
 
-    const auto shown = prompts_->take_shown();
+    shown = prompts_->take_shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "error");
-    EXPECT_TRUE(shown[0].text.startsWith("Ошибка регистрации сроков давности физ.лица: "))
-        << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.startsWith("Ошибка регистрации сроков давности: ")) << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(blocker)) << shown[0].text.toStdString();
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_NE(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(edit_texts(dialog), QStringList({"3", "6", "5", "10"}));
@@ -311,6 +330,55 @@ TEST_F(LimitationDialog, AFailedStoreKeepsTheInputAndTheNextSaveHandsOverWhatItS
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(periods_of(dialog.GetLimitationFaces()), std::vector<int>({7, 8, 9, 11}));
     EXPECT_EQ(stored_texts(file), QStringList({"7", "8", "9", "11"}));
+}
+
+TEST_F(LimitationDialog, ADamagedStoreIsReplacedOnlyWhenTheUserAgreesAndIsKeptBeside)
+{
+    const QString file = settings_folder_.filePath(QStringLiteral("registry.reg"));
+    const QByteArray damaged = "Windows Registry Editor Version 5.00\n\n"
+                               "[HKEY_CURRENT_USER\\Software\\Korvalen\\Limitation]\n"
+                               "\"MemberLargeSize\"=\"5\n";
+    const QByteArray older_damage = "kept from an earlier repair";
+    put(file + ".damaged", older_damage);
+    put(file, damaged);
+    use_store(file);
+
+    Tfrm_limitation dialog(nullptr, settings());
+    dialog.show();
+    auto shown = prompts_->take_shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "error");
+    EXPECT_TRUE(shown[0].text.contains(QDir::toNativeSeparators(file))) << shown[0].text.toStdString();
+    type_periods(dialog, {"3", "6", "5", "10"});
+
+    // Cancel: nothing changes, and the dialog stays for another try.
+    prompts_->confirm_answers.push_back(false);
+    press_enter(dialog);
+    shown = prompts_->take_shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "confirm");
+    EXPECT_TRUE(shown[0].text.startsWith("Файл настроек «" + QDir::toNativeSeparators(file) + "» повреждён"))
+        << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains("строка 4: не закрыта кавычка")) << shown[0].text.toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(contents(file), damaged);
+    EXPECT_FALSE(QFile::exists(file + ".damaged.2"));
+
+    // Yes: the damaged file goes beside under a free name, then the periods are stored.
+    prompts_->confirm_answers.push_back(true);
+    child<QPushButton>(dialog, "bSave").click();
+    EXPECT_EQ(prompts_->kinds(), std::vector<QString>({"confirm"}));
+    prompts_->take_shown();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(contents(file + ".damaged.2"), damaged);
+    EXPECT_EQ(contents(file + ".damaged"), older_damage);
+    EXPECT_EQ(stored_texts(file), QStringList({"3", "6", "5", "10"}));
+    EXPECT_EQ(periods_of(dialog.GetLimitationFaces()), std::vector<int>({3, 6, 5, 10}));
+
+    Tfrm_limitation next(nullptr, settings());
+    EXPECT_TRUE(prompts_->shown.empty());
+    EXPECT_EQ(edit_texts(next), QStringList({"3", "6", "5", "10"}));
 }
 
 TEST_F(LimitationDialog, AReadErrorIsShownAndTheDialogOpensEmptyAndStoresAllTheSame)
@@ -476,9 +544,27 @@ TEST_F(SettingsMenu, RegistrationCommandsWriteAndRemoveTheFileTypeAndSaySo)
     }
 }
 
-TEST_F(SettingsMenu, AFailedRegistrationIsShown)
+TEST_F(SettingsMenu, AnUnusableStoreIsNamedAtStart)
 {
     use_store(blocked_store());
+    open_window();
+    // The store's own message names what is in the way, instead of a later
+    // "Не задан срок давности" with no hint why.
+    const auto shown = prompts_->take_shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "error");
+    EXPECT_TRUE(shown[0].text.contains("«" +
+                                       QDir::toNativeSeparators(settings_folder_.filePath(QStringLiteral("blocker"))) +
+                                       "» — это файл, а не папка"))
+        << shown[0].text.toStdString();
+}
+
+TEST_F(SettingsMenu, AFailedRegistrationIsShown)
+{
+    // A store that reads but cannot be written: its lock is a folder.
+    const QString file = settings_folder_.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(file + ".lock"));
+    use_store(file);
     open_window();
     EXPECT_TRUE(prompts_->take_shown().empty());
     trigger("aRegisterAssigned");
