@@ -72,8 +72,7 @@ protected:
     void SetUp() override
     {
         ui_test::SetUp();
-        settings().save_member_limitation(2, 5);
-        settings().save_company_limitation(2, 5);
+        settings().save_limitations({2, 5, 2, 5});
         window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
         window->show();
         window->activateWindow();

@@ -312,8 +312,7 @@ TEST_F(WindowStart, EditionSelectorSetsTheThresholdsAndTheCase)
     EXPECT_TRUE(window.windowTitle().endsWith("*")) << "a changed edition changes the document";
 
     // The case is analysed under the chosen edition, and New goes back to 2010.
-    settings().save_member_limitation(2, 5);
-    settings().save_company_limitation(2, 5);
+    settings().save_limitations({2, 5, 2, 5});
     Tfrm_tax_rates analysed(settings(), facts());
     child<QComboBox>(analysed, "cbxEdition").setCurrentIndex(3);
     prompts_->dialog_scripts.push_back(save_year_item("2008", "1"));
