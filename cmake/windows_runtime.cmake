@@ -7,8 +7,9 @@
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 file(WRITE ${CMAKE_BINARY_DIR}/bin/qt.conf "[Paths]\nPrefix = ..\n")
 
-# The compiler's runtime DLLs, wherever the compiler keeps them.
-set(velmaris_mingw_runtime)
+# The compiler's runtime DLLs, wherever the compiler keeps them, copied
+# without their symbols (libstdc++ shrinks from 23 MB to 2).
+add_custom_target(velmaris_windows_runtime ALL COMMENT "Copying the runtime DLLs beside the programs")
 foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
     execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
                     OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE)
@@ -16,15 +17,14 @@ foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
         message(FATAL_ERROR "${dll} of ${CMAKE_CXX_COMPILER} not found")
     endif()
     get_filename_component(path "${path}" REALPATH)
-    list(APPEND velmaris_mingw_runtime "${path}")
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bin/${dll}
+        COMMAND ${CMAKE_STRIP} --strip-unneeded -o ${CMAKE_BINARY_DIR}/bin/${dll} ${path}
+        DEPENDS ${path} VERBATIM)
+    target_sources(velmaris_windows_runtime PRIVATE ${CMAKE_BINARY_DIR}/bin/${dll})
+    install(FILES ${CMAKE_BINARY_DIR}/bin/${dll} DESTINATION bin)
 endforeach()
-
-add_custom_target(velmaris_windows_runtime ALL
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/bin
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${velmaris_mingw_runtime} ${CMAKE_BINARY_DIR}/bin
-    COMMENT "Copying the runtime DLLs beside the programs"
-    VERBATIM)
-install(FILES ${velmaris_mingw_runtime} ${CMAKE_BINARY_DIR}/bin/qt.conf DESTINATION bin)
+install(FILES ${CMAKE_BINARY_DIR}/bin/qt.conf DESTINATION bin)
+set(CPACK_STRIP_FILES ON)
 
 # Qt's DLLs, the plugins the programs load and the Russian texts of Qt's own
 # dialogs and buttons.

@@ -6,7 +6,7 @@
 # Arguments go to the configuration (-DNAME=VALUE).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup-debian.sh g++-mingw-w64-x86-64-posix qt6-base-dev-tools qt6-translations-l10n wine nsis
+tools/setup-debian.sh g++-mingw-w64-x86-64-posix qt6-base-dev-tools wine nsis xvfb xauth
 
 qt=build-mingw/qt-6.4.2-mingw-w64
 if [ ! -f "$qt/lib/cmake/Qt6/qt.toolchain.cmake" ]; then

@@ -8,12 +8,21 @@
 #include "ui/velmaris_application.h"
 
 #include <QLayout>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 #include <QTimer>
+#include <QTranslator>
 
 int main(int argc, char* argv[])
 {
     velmaris_application app(argc, argv);
+    // Qt's own texts (standard buttons, file dialogs) in Russian, like the
+    // rest of the program, whatever the system's language.
+    QTranslator qt_texts;
+    if (qt_texts.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qt_texts);
 
     QStringList arguments = app.arguments().mid(1);
     const bool quit_when_idle = arguments.removeAll(QStringLiteral("--quit-when-idle")) > 0;
