@@ -82,10 +82,22 @@ public:
 };
 
 // Makes registry access objects; one backend, shared by whoever needs it.
+// Where the keys of document file types go: under `prefix` ("" or a path
+// like "\Software\Classes") of the root key `root`.
+struct file_types_place {
+    registry_root_key root;
+    std::string prefix;
+};
+
 class registry_provider_interface {
 public:
     virtual ~registry_provider_interface() = default;
     virtual std::unique_ptr<registry_access_interface> open(registry_root_key root) const = 0;
+
+    // HKEY_CLASSES_ROOT itself, unless the backend knows better.
+    virtual file_types_place file_types() const { return {registry_root_key::classes_root, ""}; }
+    // Tells whoever shows file types that they changed.
+    virtual void file_types_changed() const {}
 };
 
 // The key names of a path: "\Software\Korvalen\" -> {"Software", "Korvalen"};
