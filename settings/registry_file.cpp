@@ -6,6 +6,7 @@
 #include <QLockFile>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThread>
 
 #include <string_view>
 #include <utility>
@@ -49,12 +50,20 @@ public:
         if (!change(document))
             return;
         const std::string text = document.to_text();
-        QSaveFile out(file_);
-        if (!out.open(QIODevice::WriteOnly) ||
-            out.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size()) ||
-            !out.commit())
-            throw registry_store_error("Не удалось записать файл «" + native(file_) +
-                                       "»: " + out.errorString().toStdString());
+        // On Windows a copy that is reading the file (reads take no lock)
+        // keeps it from being replaced for that moment: try again briefly.
+        for (int attempt = 1;; ++attempt) {
+            QSaveFile out(file_);
+            const bool written =
+                out.open(QIODevice::WriteOnly) &&
+                out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+            if (written && out.commit())
+                return;
+            if (!written || attempt == 50)
+                throw registry_store_error("Не удалось записать файл «" + native(file_) +
+                                           "»: " + out.errorString().toStdString());
+            QThread::msleep(20);
+        }
     }
 
 private:
@@ -73,7 +82,11 @@ private:
         QFile in(file_);
         if (!in.exists())
             return {};
-        if (!in.open(QIODevice::ReadOnly))
+        // On Windows the file cannot be opened for the moment another copy
+        // replaces it: try again briefly.
+        for (int attempt = 1; !in.open(QIODevice::ReadOnly) && attempt < 50; ++attempt)
+            QThread::msleep(20);
+        if (!in.isOpen())
             throw registry_error("Не удалось прочитать файл «" + native(file_) +
                                  "»: " + in.errorString().toStdString());
         const QByteArray data = in.readAll();
