@@ -1,5 +1,6 @@
 // velmaris-cli: the analysis of .kvl documents from the command line.
 #include "app/command_line.h"
+#include "cli/console.h"
 #include "settings/platform_registry.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv)
 {
+    const utf8_console console;
     QCoreApplication application(argc, argv);
     const auto settings = make_platform_register_controller();
 

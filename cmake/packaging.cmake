@@ -2,15 +2,25 @@
 # platform's own files and package kind come from its file below.
 include(GNUInstallDirs)
 
-set(CPACK_PACKAGE_NAME velmaris)
+# Debian wants package names in lower case; Windows shows the program's name.
+if(WIN32)
+    set(CPACK_PACKAGE_NAME Velmaris)
+else()
+    set(CPACK_PACKAGE_NAME velmaris)
+endif()
 set(CPACK_PACKAGE_VENDOR "Velmaris")
 set(CPACK_PACKAGE_CONTACT "Velmaris <velmaris@velmaris.ru>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Velmaris - расчет по ст.ст. 198, 199 УК РФ")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR}/packages)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY Velmaris)
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY Velmaris)
 set(CPACK_STRIP_FILES ON)
 
 if(UNIX AND NOT APPLE)
     include(${CMAKE_CURRENT_LIST_DIR}/package_linux.cmake)
+elseif(WIN32)
+    include(${CMAKE_CURRENT_LIST_DIR}/package_windows.cmake)
 endif()
 
 if(VELMARIS_GUI)

@@ -38,20 +38,27 @@ registry_file_type_registrar_class::registry_file_type_registrar_class(
 void registry_file_type_registrar_class::register_extension(const std::string& extension) const
 {
     check_extension(extension);
-    const auto access = registry_->open(registry_root_key::classes_root);
-    write_default_value(*access, "\\" + extension, file_type_name);
-    write_default_value(*access, "\\" + file_type_name, file_type_description);
+    // HKEY_CLASSES_ROOT, or on Windows the user's own classes, which need no
+    // administrator rights.
+    const file_types_place place = registry_->file_types();
+    const auto access = registry_->open(place.root);
+    const std::string type_key = place.prefix + "\\" + file_type_name;
+    write_default_value(*access, place.prefix + "\\" + extension, file_type_name);
+    write_default_value(*access, type_key, file_type_description);
     // Quoted, so that a path with blanks is not cut at the first blank.
-    write_default_value(*access, "\\" + file_type_name + "\\Shell\\Open\\Command", "\"" + program_path_ + "\" \"%1\"");
+    write_default_value(*access, type_key + "\\Shell\\Open\\Command", "\"" + program_path_ + "\" \"%1\"");
     // The program file has one icon, the application's: index 0.
-    write_default_value(*access, "\\" + file_type_name + "\\DefaultIcon", program_path_ + ", 0");
+    write_default_value(*access, type_key + "\\DefaultIcon", program_path_ + ", 0");
+    registry_->file_types_changed();
 }
 
 void registry_file_type_registrar_class::unregister_extension(const std::string& extension) const
 {
     check_extension(extension);
-    const auto access = registry_->open(registry_root_key::classes_root);
+    const file_types_place place = registry_->file_types();
+    const auto access = registry_->open(place.root);
     // Keys that are missing or may not be deleted are left as they are.
-    access->delete_key("\\" + extension);
-    access->delete_key("\\" + file_type_name);
+    access->delete_key(place.prefix + "\\" + extension);
+    access->delete_key(place.prefix + "\\" + file_type_name);
+    registry_->file_types_changed();
 }

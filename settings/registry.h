@@ -105,6 +105,13 @@ public:
 };
 
 // Makes registry access objects; one backend, shared by whoever needs it.
+// Where the keys of document file types go: under `prefix` ("" or a path
+// like "\Software\Classes") of the root key `root`.
+struct file_types_place {
+    registry_root_key root;
+    std::string prefix;
+};
+
 class registry_provider_interface {
 public:
     virtual ~registry_provider_interface() = default;
@@ -115,6 +122,11 @@ public:
     // that name; the next write starts an empty store. Empty when there is
     // nothing to move: the store reads well, or it is the system registry.
     virtual std::string set_aside_damaged_store() { return {}; }
+
+    // HKEY_CLASSES_ROOT itself, unless the backend knows better.
+    virtual file_types_place file_types() const { return {registry_root_key::classes_root, ""}; }
+    // Tells whoever shows file types that they changed.
+    virtual void file_types_changed() const {}
 };
 
 // The key names of a path: "\Software\Korvalen\" -> {"Software", "Korvalen"};

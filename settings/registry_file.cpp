@@ -15,6 +15,24 @@
 
 namespace {
 
+// On Windows a copy reading the file (reads take no lock) keeps it from being
+// replaced for that moment, and a replacement keeps it from being read: such
+// a failure is tried again for half a second before `fail` reports it.
+template <class Step, class Fail>
+void retrying_briefly(const Step& step, const Fail& fail)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            step();
+            return;
+        } catch (const file_access_error& error) {
+            if (attempt == 25)
+                fail(error);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
 std::string native(const QString& path) { return QDir::toNativeSeparators(path).toStdString(); }
 
 class file_storage final : public registry_text_storage_interface {
@@ -44,11 +62,9 @@ public:
         // What could not be read back is never written.
         if (static_cast<qint64>(text.size()) > registry_file_max_size)
             throw registry_store_error("Настройки не помещаются в файл «" + native(file_) + "»: больше 1 МБ");
-        try {
-            write_file_atomically(file_, QByteArray(text.data(), static_cast<qsizetype>(text.size())));
-        } catch (const file_access_error& error) {
-            throw registry_store_error(error.what());
-        }
+        const QByteArray content(text.data(), static_cast<qsizetype>(text.size()));
+        retrying_briefly([&] { write_file_atomically(file_, content); },
+                         [](const file_access_error& error) { throw registry_store_error(error.what()); });
     }
 
     std::string set_aside_damaged() override
@@ -149,14 +165,13 @@ private:
             return {};
         }
         QByteArray data;
-        try {
-            data = read_regular_file(file_, registry_file_max_size);
-        } catch (const file_access_error& error) {
-            // Too large to be ours: damaged, and can be set aside.
-            if (info.isFile() && info.size() > registry_file_max_size)
-                throw registry_damaged_error(error.what(), native(file_));
-            throw registry_error(error.what());
-        }
+        retrying_briefly([&] { data = read_regular_file(file_, registry_file_max_size); },
+                         [&](const file_access_error& error) {
+                             // Too large to be ours: damaged, and can be set aside.
+                             if (info.isFile() && info.size() > registry_file_max_size)
+                                 throw registry_damaged_error(error.what(), native(file_));
+                             throw registry_error(error.what());
+                         });
         try {
             return registry_text_document::parse(
                 std::string_view(data.constData(), static_cast<std::size_t>(data.size())), native(file_));

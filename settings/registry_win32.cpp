@@ -9,6 +9,8 @@
 #endif
 #include <windows.h>
 
+#include <shlobj.h>
+
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -274,6 +276,13 @@ public:
     {
         return std::make_unique<win32_registry_access>(root);
     }
+
+    // The user's own classes, which the system merges into
+    // HKEY_CLASSES_ROOT: writing HKEY_CLASSES_ROOT itself needs
+    // administrator rights.
+    file_types_place file_types() const override { return {registry_root_key::current_user, "\\Software\\Classes"}; }
+
+    void file_types_changed() const override { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); }
 };
 
 } // namespace

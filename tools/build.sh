@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds into ./build (reused between runs).
+# Configures and builds into ./build (reused between runs); arguments go to
+# the configuration (-DNAME=VALUE).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMARIS_WERROR=ON "$@"
-cmake --build build -j2
+cmake --preset default "$@"
+cmake --build --preset default

@@ -14,7 +14,6 @@
 int main(int argc, char* argv[])
 {
     velmaris_application app(argc, argv);
-
     QStringList arguments = app.arguments().mid(1);
     const bool quit_when_idle = arguments.removeAll(QStringLiteral("--quit-when-idle")) > 0;
 

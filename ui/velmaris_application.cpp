@@ -10,7 +10,10 @@
 velmaris_application::velmaris_application(int& argc, char** argv) : QApplication(argc, argv)
 {
     setWindowIcon(QIcon(QStringLiteral(":/velmaris/velmaris.png")));
-    load_qt_translations(*this, QLocale::system());
+    // Qt's own texts for the system's language; where Qt has none for it,
+    // Russian, like the rest of the program.
+    if (!load_qt_translations(*this, QLocale::system()))
+        load_qt_translations(*this, QLocale(QLocale::Russian, QLocale::Russia));
 }
 
 QTranslator* load_qt_translations(QCoreApplication& application, const QLocale& locale)

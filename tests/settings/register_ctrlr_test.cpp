@@ -69,6 +69,25 @@ protected:
         return result;
     }
 
+    // Where this backend keeps file types: a root key, and a key path below it
+    // for a file type key name.
+    registry_root_key file_types_root() const { return registry_->provider()->file_types().root; }
+    std::string file_type_path(const std::string& name) const
+    {
+        const std::string prefix = join_key_path(split_key_path(registry_->provider()->file_types().prefix));
+        return prefix.empty() ? name : prefix + "\\" + name;
+    }
+
+    // A file type key as dump() gives it, its paths relative to the place.
+    std::map<std::string, std::string> dump_file_type(const std::string& name) const
+    {
+        const std::size_t prefix = file_type_path(name).size() - name.size();
+        std::map<std::string, std::string> result;
+        for (const auto& [key, value] : dump(file_types_root(), file_type_path(name)))
+            result[key.substr(prefix)] = value;
+        return result;
+    }
+
     std::unique_ptr<test_registry> registry_ = make_test_registry();
     register_controller_class controller_ = controller_on(registry_->provider(), program_path);
 };
@@ -211,6 +230,7 @@ public:
     {
         return std::make_unique<failing_access>(real_->open(root), writes_, failing_write_);
     }
+    file_types_place file_types() const override { return real_->file_types(); }
 
 private:
     std::shared_ptr<registry_provider_interface> real_;
@@ -242,10 +262,9 @@ TEST_P(register_controller_failures, report_the_error_and_keep_what_was_written)
         EXPECT_STREQ(error.what(), GetParam().message);
     }
     std::map<std::string, std::string> left;
-    for (const auto& [root, path] : {std::pair{registry_root_key::current_user, std::string("Software")},
-                                     std::pair{registry_root_key::classes_root, std::string(".kvl")},
-                                     std::pair{registry_root_key::classes_root, std::string("Korvalen")}}) {
-        for (const auto& [key, value] : dump(root, path)) {
+    for (auto dumped : {dump(registry_root_key::current_user, "Software\\Korvalen"), dump_file_type(".kvl"),
+                        dump_file_type("Korvalen")}) {
+        for (const auto& [key, value] : dumped) {
             if (key.find('|') != std::string::npos)
                 left[key] = value;
         }
@@ -287,14 +306,14 @@ TEST_F(register_controller_test, registers_the_file_type)
         // Quoted: unquoted, a path with blanks could start C:\Program.exe.
         {"Korvalen\\Shell\\Open\\Command|", "\"C:\\Program Files\\Velmaris\\velmaris.exe\" \"%1\""},
     };
-    auto registered = dump(registry_root_key::classes_root, ".kvl");
-    const auto file_type = dump(registry_root_key::classes_root, "Korvalen");
+    auto registered = dump_file_type(".kvl");
+    const auto file_type = dump_file_type("Korvalen");
     registered.insert(file_type.begin(), file_type.end());
     EXPECT_EQ(registered, expected);
 
     controller_.register_extension(".kvl");
-    auto again = dump(registry_root_key::classes_root, ".kvl");
-    const auto file_type_again = dump(registry_root_key::classes_root, "Korvalen");
+    auto again = dump_file_type(".kvl");
+    const auto file_type_again = dump_file_type("Korvalen");
     again.insert(file_type_again.begin(), file_type_again.end());
     EXPECT_EQ(again, expected);
 
@@ -308,10 +327,10 @@ TEST_F(register_controller_test, registering_after_a_move_writes_the_new_path)
     register_controller_class moved = controller_on(registry_->provider(), "D:\\velmaris.exe");
     moved.register_extension(".kvl");
 
-    auto access = open(registry_root_key::classes_root);
-    ASSERT_TRUE(access->open_key("\\Korvalen\\Shell\\Open\\Command", false));
+    auto access = open(file_types_root());
+    ASSERT_TRUE(access->open_key(file_type_path("Korvalen\\Shell\\Open\\Command"), false));
     EXPECT_EQ(access->read_string(""), "\"D:\\velmaris.exe\" \"%1\"");
-    ASSERT_TRUE(access->open_key("\\Korvalen\\DefaultIcon", false));
+    ASSERT_TRUE(access->open_key(file_type_path("Korvalen\\DefaultIcon"), false));
     EXPECT_EQ(access->read_string(""), "D:\\velmaris.exe, 0");
 }
 
@@ -319,18 +338,18 @@ TEST_F(register_controller_test, unregistering_removes_both_keys_with_what_other
 {
     controller_.register_extension(".kvl");
     {
-        auto access = open(registry_root_key::classes_root);
-        ASSERT_TRUE(access->open_key(".kvl\\ShellNew", true));
+        auto access = open(file_types_root());
+        ASSERT_TRUE(access->open_key(file_type_path(".kvl\\ShellNew"), true));
         access->write_string("NullFile", "");
-        ASSERT_TRUE(access->open_key("Korvalen\\Shell\\Print", true));
-        ASSERT_TRUE(access->open_key(".kvlx", true));
+        ASSERT_TRUE(access->open_key(file_type_path("Korvalen\\Shell\\Print"), true));
+        ASSERT_TRUE(access->open_key(file_type_path(".kvlx"), true));
     }
 
     controller_.unregister_extension(".kvl");
-    auto access = open(registry_root_key::classes_root);
-    EXPECT_FALSE(access->key_exists(".kvl"));
-    EXPECT_FALSE(access->key_exists("Korvalen"));
-    EXPECT_TRUE(access->key_exists(".kvlx"));
+    auto access = open(file_types_root());
+    EXPECT_FALSE(access->key_exists(file_type_path(".kvl")));
+    EXPECT_FALSE(access->key_exists(file_type_path("Korvalen")));
+    EXPECT_TRUE(access->key_exists(file_type_path(".kvlx")));
 
     // Nothing left to remove: no error either.
     EXPECT_NO_THROW(controller_.unregister_extension(".kvl"));
