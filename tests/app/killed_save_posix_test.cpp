@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QSet>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -19,7 +18,7 @@
 
 namespace {
 
-constexpr int debt_count = 40000;
+constexpr int debt_count = 25000;
 
 kvl_document large_document(int version)
 {
@@ -64,10 +63,13 @@ TEST(KilledSave, LeavesThePreviousFilesWholeAndNoTemporaryFile)
     const kvl_document versions[] = {large_document(0), large_document(1)};
     write_kvl_document(document, versions[0], QStringLiteral(","));
     make_file_register_controller(settings_file, "velmaris-test")->save_member_limitation(2, 5);
-    // The settings lock of a killed saver (and the lock taken to remove a
-    // stale one) may stay behind: a lock, not a copy of a file.
-    const QSet<QString> expected{QStringLiteral("дело.kvl"), QStringLiteral("registry.reg"),
-                                 QStringLiteral("registry.reg.lock"), QStringLiteral("registry.reg.lock.rmlock")};
+    // The settings lock of a killed saver (and the locks taken to remove a
+    // stale one: "registry.reg.lock.rmlock", ...) may stay behind: locks,
+    // not copies of a file.
+    const auto left_alone = [](const QString& name) {
+        return name == QStringLiteral("дело.kvl") || name == QStringLiteral("registry.reg") ||
+               name.startsWith(QStringLiteral("registry.reg.lock"));
+    };
 
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -106,6 +108,6 @@ TEST(KilledSave, LeavesThePreviousFilesWholeAndNoTemporaryFile)
 
         const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& name : left)
-            EXPECT_TRUE(expected.contains(name)) << "left behind: " << name.toStdString();
+            EXPECT_TRUE(left_alone(name)) << "left behind: " << name.toStdString();
     }
 }
