@@ -6,17 +6,6 @@
 #include <algorithm>
 #include <iterator>
 
-namespace {
-
-analysis_outcome refused(std::string message)
-{
-    analysis_outcome outcome;
-    outcome.refusal = std::move(message);
-    return outcome;
-}
-
-} // namespace
-
 std::vector<TItemsYear> analysis_windows(const year_list_item_interface& debts)
 {
     const auto items = debts.get_items();
@@ -32,42 +21,55 @@ std::vector<TItemsYear> analysis_windows(const year_list_item_interface& debts)
     return windows;
 }
 
-analysis_outcome run_analysis(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations,
-                              const assessment_environment& environment)
+std::string analysis_refusal(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations)
 {
-    const auto* edition = find_edition(subject.edition);
-    if (!edition)
-        return refused("Неизвестная редакция ст.ст. 198, 199 УК РФ: " + format_int(subject.edition) +
-                       " (известны редакции " + edition_ids_text() + ")");
+    if (!find_edition(subject.edition))
+        return "Неизвестная редакция ст.ст. 198, 199 УК РФ: " + format_int(subject.edition) + " (известны редакции " +
+               edition_ids_text() + ")";
     // Only the categories with thresholds can be assessed; the selector can
     // be left without one by a document whose category is not a number.
     const auto face = face_of_index(subject.category);
     if (!face)
-        return refused("Не выбран объект из списка");
+        return "Не выбран объект из списка";
     if (!limitations)
-        return refused("Не задан срок давности");
+        return "Не задан срок давности";
     const auto definition = limitations->find_definition(*face);
     if (!definition)
-        return refused("Не выбран объект из списка");
+        return "Не выбран объект из списка";
     if (definition->get_large_size_period() == 0 || definition->get_very_large_size_period() == 0)
-        return refused("Не задан срок давности");
-    const auto& debts = subject.debts;
-    if (!debts || debts->get_count() == 0)
-        return refused("Таблица \"Неуплаченные налоги\" не заполнена");
+        return "Не задан срок давности";
+    if (!subject.debts || subject.debts->get_count() == 0)
+        return "Таблица \"Неуплаченные налоги\" не заполнена";
+    return {};
+}
 
-    const auto assessment =
-        std::make_shared<taxrate_algorithm_class>(limitations, subject.liabilities, *face, environment, *edition);
-    analysis_outcome outcome;
-    for (const auto& window : analysis_windows(*debts)) {
+std::string for_each_window_protocol(const tax_case& subject,
+                                     const std::shared_ptr<limitation_faces_interface>& limitations,
+                                     const assessment_environment& environment, const window_protocol_sink& each)
+{
+    auto refusal = analysis_refusal(subject, limitations);
+    if (!refusal.empty())
+        return refusal;
+    const auto& edition = *find_edition(subject.edition);
+    const auto assessment = std::make_shared<taxrate_algorithm_class>(
+        limitations, subject.liabilities, *face_of_index(subject.category), environment, edition);
+    const auto items = subject.debts->get_items();
+    const std::size_t n = items.size();
+    // As analysis_windows, one window at a time: a long list never has all
+    // its windows at once.
+    for (std::size_t start = 0; start == 0 || start + 1 < n; ++start) {
+        const std::size_t end = std::min(n, start + AnalysisWindowSize);
+        const TItemsYear window(items.begin() + static_cast<std::ptrdiff_t>(start),
+                                items.begin() + static_cast<std::ptrdiff_t>(end));
         assessment->set_items(window);
         assessment->execute();
-        outcome.comparison.push_back(compare_editions(*assessment, window));
+        auto row = compare_editions(*assessment, window);
         // The assessment empties and refills its one protocol on every
         // execute, so each window's lines can be moved out rather than copied.
         auto protocol = std::make_shared<report_information_class>();
         // The default edition's protocol stays exactly as it always was.
-        if (outcome.protocols.empty() && edition->id != default_edition_id)
-            protocol->add_line(edition_protocol_line(*edition), size_undetermined);
+        if (start == 0 && edition.id != default_edition_id)
+            protocol->add_line(edition_protocol_line(edition), size_undetermined);
         auto& lines = assessment->get_report()->get_lines();
         auto& colors = assessment->get_report()->get_colors();
         if (protocol->get_lines().empty()) {
@@ -80,7 +82,20 @@ analysis_outcome run_analysis(const tax_case& subject, const std::shared_ptr<lim
                                           std::make_move_iterator(colors.end()));
         }
         assessment->get_report()->clear();
-        outcome.protocols.push_back(std::move(protocol));
+        each(std::move(protocol), std::move(row));
     }
+    return {};
+}
+
+analysis_outcome run_analysis(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations,
+                              const assessment_environment& environment)
+{
+    analysis_outcome outcome;
+    outcome.refusal = for_each_window_protocol(
+        subject, limitations, environment,
+        [&outcome](std::shared_ptr<report_information_interface> protocol, edition_comparison_row comparison) {
+            outcome.protocols.push_back(std::move(protocol));
+            outcome.comparison.push_back(std::move(comparison));
+        });
     return outcome;
 }

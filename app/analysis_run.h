@@ -6,6 +6,7 @@
 #include "app/tax_case.h"
 #include "core/tax_rates_impl.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,8 +24,23 @@ struct analysis_outcome {
     edition_comparison comparison;
 };
 
-// One run over the case under its edition: a refusal, or a protocol and a
-// comparison row per window.
+// Why the case cannot be analysed under its edition ("Не задан срок давности",
+// ...); empty when it can.
+std::string analysis_refusal(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations);
+
+// Gets each window's protocol and comparison row as soon as it is made, so
+// that a caller can pass them on without keeping them all.
+using window_protocol_sink =
+    std::function<void(std::shared_ptr<report_information_interface> protocol, edition_comparison_row comparison)>;
+
+// One run over the case under its edition, a window at a time in window
+// order. Returns the refusal, as analysis_refusal, without calling `each`.
+std::string for_each_window_protocol(const tax_case& subject,
+                                     const std::shared_ptr<limitation_faces_interface>& limitations,
+                                     const assessment_environment& environment, const window_protocol_sink& each);
+
+// The same run with every protocol and row kept: a refusal, or a protocol and
+// a comparison row per window.
 analysis_outcome run_analysis(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations,
                               const assessment_environment& environment);
 

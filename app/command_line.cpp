@@ -7,22 +7,15 @@
 #include "core/number_format.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <array>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace {
-
-struct options {
-    QStringList files;
-    std::shared_ptr<limitation_faces_interface> periods; // from --periods, else null
-    QString html;
-    std::optional<int> edition; // from --edition, else the document's
-    bool compare = false;
-    bool help = false;
-};
 
 QString edition_ids() { return QString::fromStdString(edition_ids_text()); }
 
@@ -40,67 +33,6 @@ std::shared_ptr<limitation_faces_interface> parse_periods(const QString& text)
         values[static_cast<std::size_t>(k)] = *value;
     }
     return make_limitation_faces({values[0], values[1], values[2], values[3]});
-}
-
-// nullopt with `problem` set when the arguments make no sense.
-std::optional<options> parse_arguments(const QStringList& arguments, QString& problem)
-{
-    options parsed;
-    for (int k = 0; k < arguments.size(); ++k) {
-        const QString& argument = arguments[k];
-        const auto value_of = [&](const QString& name) -> std::optional<QString> {
-            if (argument.startsWith(name + QLatin1Char('=')))
-                return argument.mid(name.size() + 1);
-            if (argument == name && k + 1 < arguments.size())
-                return arguments[++k];
-            return std::nullopt;
-        };
-        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
-            parsed.help = true;
-        } else if (argument.startsWith(QLatin1String("--periods"))) {
-            const auto value = value_of(QStringLiteral("--periods"));
-            if (!value || parsed.periods) {
-                problem = QStringLiteral("--periods нужно указать один раз: четыре целых числа через запятую");
-                return std::nullopt;
-            }
-            parsed.periods = parse_periods(*value);
-            if (!parsed.periods) {
-                problem = QStringLiteral("--periods ожидает четыре целых числа через запятую: %1").arg(*value);
-                return std::nullopt;
-            }
-        } else if (argument.startsWith(QLatin1String("--html"))) {
-            const auto value = value_of(QStringLiteral("--html"));
-            if (!value || value->isEmpty() || !parsed.html.isEmpty()) {
-                problem = QStringLiteral("--html нужно указать один раз с именем файла");
-                return std::nullopt;
-            }
-            parsed.html = *value;
-        } else if (argument.startsWith(QLatin1String("--edition"))) {
-            const auto value = value_of(QStringLiteral("--edition"));
-            if (!value || parsed.edition) {
-                problem = QStringLiteral("--edition нужно указать один раз: одна из редакций %1").arg(edition_ids());
-                return std::nullopt;
-            }
-            const auto id = parse_int32(value->toStdString());
-            if (!id || !find_edition(*id)) {
-                problem = QStringLiteral("--edition ожидает одну из редакций %1: %2").arg(edition_ids(), *value);
-                return std::nullopt;
-            }
-            parsed.edition = *id;
-        } else if (argument == QLatin1String("--compare")) {
-            parsed.compare = true;
-        } else if (argument.startsWith(QLatin1Char('-')) && argument != QLatin1String("-")) {
-            problem = QStringLiteral("неизвестный параметр: %1").arg(argument);
-            return std::nullopt;
-        } else {
-            parsed.files << argument;
-        }
-    }
-    if (!parsed.help && parsed.files.isEmpty()) {
-        problem = QStringLiteral("не указан ни один файл .kvl");
-        return std::nullopt;
-    }
-    return parsed;
 }
 
 int worse(int current, int next)
@@ -136,7 +68,9 @@ QString command_line_usage()
                "  --edition ID             редакция ст.ст. 198, 199 УК РФ: %1;\n"
                "                           без него берется редакция документа (по умолчанию %2)\n"
                "  --compare                после протокола вывести сравнение редакций (ст. 10 УК РФ)\n"
-               "  --html ОТЧЕТ.html        записать отчет с протоколами в HTML\n"
+               "  --html ОТЧЕТ.html        записать отчет с протоколами в HTML; \"-\" или /dev/stdout - в\n"
+               "                           стандартный вывод вместо протокола\n"
+               "  --                       дальше только файлы, даже если имя начинается с \"-\"\n"
                "  --help                   показать эту справку\n"
                "\n"
                "Код завершения: 0 - успешно, 3 - анализ не проведен, 2 - файл не прочитан или отчет не записан,\n"
@@ -145,17 +79,128 @@ QString command_line_usage()
         .arg(default_edition_id);
 }
 
+std::optional<command_line_options> parse_command_line(const QStringList& arguments, QString& problem)
+{
+    command_line_options parsed;
+    bool options_ended = false;
+    for (int k = 0; k < arguments.size(); ++k) {
+        const QString& argument = arguments[k];
+        if (options_ended || argument == QLatin1String("-") || !argument.startsWith(QLatin1Char('-'))) {
+            parsed.files << argument;
+            continue;
+        }
+        // "--name=value" or "--name value"; nullopt (with the problem told)
+        // when the value is missing.
+        const auto value_of = [&](const QString& name) -> std::optional<QString> {
+            if (argument != name)
+                return argument.mid(name.size() + 1);
+            if (k + 1 < arguments.size())
+                return arguments[++k];
+            problem = QStringLiteral("не указано значение параметра %1").arg(name);
+            return std::nullopt;
+        };
+        const auto is = [&argument](const char* name) {
+            return argument == QLatin1String(name) || argument.startsWith(QLatin1String(name) + QLatin1Char('='));
+        };
+        if (argument == QLatin1String("--")) {
+            options_ended = true;
+        } else if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            parsed.help = true;
+        } else if (is("--periods")) {
+            const auto value = value_of(QStringLiteral("--periods"));
+            if (!value)
+                return std::nullopt;
+            if (parsed.periods) {
+                problem = QStringLiteral("--periods нужно указать один раз: четыре целых числа через запятую");
+                return std::nullopt;
+            }
+            parsed.periods = parse_periods(*value);
+            if (!parsed.periods) {
+                problem = QStringLiteral("--periods ожидает четыре целых числа через запятую: %1").arg(*value);
+                return std::nullopt;
+            }
+        } else if (is("--html")) {
+            const auto value = value_of(QStringLiteral("--html"));
+            if (!value)
+                return std::nullopt;
+            if (value->isEmpty() || !parsed.html.isEmpty()) {
+                problem = QStringLiteral("--html нужно указать один раз с именем файла");
+                return std::nullopt;
+            }
+            parsed.html = *value;
+        } else if (is("--edition")) {
+            const auto value = value_of(QStringLiteral("--edition"));
+            if (!value)
+                return std::nullopt;
+            if (parsed.edition) {
+                problem = QStringLiteral("--edition нужно указать один раз: одна из редакций %1").arg(edition_ids());
+                return std::nullopt;
+            }
+            const auto id = parse_int32(value->toStdString());
+            if (!id || !find_edition(*id)) {
+                problem = QStringLiteral("--edition ожидает одну из редакций %1: %2").arg(edition_ids(), *value);
+                return std::nullopt;
+            }
+            parsed.edition = *id;
+        } else if (argument == QLatin1String("--compare")) {
+            parsed.compare = true;
+        } else {
+            problem = QStringLiteral("неизвестный параметр: %1").arg(argument);
+            return std::nullopt;
+        }
+    }
+    if (!parsed.help && parsed.files.isEmpty()) {
+        problem = QStringLiteral("не указан ни один файл .kvl");
+        return std::nullopt;
+    }
+    return parsed;
+}
+
+namespace {
+
+// "-" and /dev/stdout: the report is the output, and the protocol is not
+// printed beside it.
+bool is_standard_output(const QString& path)
+{
+    return path == QLatin1String("-") || path == QLatin1String("/dev/stdout");
+}
+
+// The input that the report would replace, whatever the spelling or links
+// lead there; empty when there is none.
+QString input_under_report(const command_line_options& options)
+{
+    if (options.html.isEmpty() || is_standard_output(options.html))
+        return {};
+    const QString report = QFileInfo(options.html).canonicalFilePath();
+    if (report.isEmpty()) // not there yet, so it is no input either
+        return {};
+    for (const QString& file : options.files)
+        if (QFileInfo(file).canonicalFilePath() == report)
+            return file;
+    return {};
+}
+
+} // namespace
+
 int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream& err,
                      const command_line_environment& environment)
 {
     QString problem;
-    const auto parsed = parse_arguments(arguments, problem);
-    if (!parsed) {
+    const auto parsed = parse_command_line(arguments, problem);
+    if (parsed && !parsed->help) {
+        const QString input = input_under_report(*parsed);
+        if (!input.isEmpty())
+            problem = QStringLiteral("отчет нельзя записать в анализируемый документ «%1»: документ был бы утерян")
+                          .arg(QDir::toNativeSeparators(input));
+    }
+    if (!problem.isEmpty()) {
         err << "velmaris-cli: " << problem << "\n\n" << command_line_usage();
+        err.flush();
         return status_usage;
     }
     if (parsed->help) {
         out << command_line_usage();
+        out.flush();
         return status_ok;
     }
 
@@ -170,8 +215,26 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
         }
     }
 
+    // The report is written as the analysis goes, so that neither it nor the
+    // protocols are ever held whole.
+    const bool report_is_output = is_standard_output(parsed->html);
+    std::optional<protocol_report_writer> output_report;
+    std::unique_ptr<protocol_report_file> report_file;
+    protocol_report_writer* report = nullptr;
+    if (report_is_output) {
+        report = &output_report.emplace(out, environment.facts.locale);
+    } else if (!parsed->html.isEmpty()) {
+        try {
+            report_file = std::make_unique<protocol_report_file>(parsed->html, environment.facts.locale);
+            report = &report_file->writer();
+        } catch (const std::exception& error) {
+            err << QString::fromUtf8(error.what()) << '\n';
+            status = worse(status, status_unreadable);
+        }
+    }
+    const bool print = !report_is_output;
+
     const bool several = parsed->files.size() > 1;
-    std::vector<protocol_report> reports;
     for (const QString& file : parsed->files) {
         kvl_document document;
         try {
@@ -184,33 +247,48 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
         if (parsed->edition)
             document.content.edition = *parsed->edition;
         // A document without a category keeps the selector's initial one.
-        const auto outcome = run_analysis(document.content, limitations, environment.facts.assessment());
-        const auto report = make_protocol_report(document.content, limitations, outcome, environment.now,
-                                                 QDir::toNativeSeparators(file));
-        reports.push_back(report);
-
-        if (!outcome.refusal.empty()) {
+        const auto& subject = document.content;
+        const QString refusal = QString::fromStdString(analysis_refusal(subject, limitations));
+        if (report)
+            report->begin_section(
+                protocol_report_head(subject, limitations, refusal, environment.now, QDir::toNativeSeparators(file)));
+        if (!refusal.isEmpty()) {
             if (several)
                 err << QDir::toNativeSeparators(file) << ": ";
-            err << report.refusal << '\n';
+            err << refusal << '\n';
             status = worse(status, status_refused);
             continue;
         }
-        if (several)
+        if (several && print)
             out << "== " << QDir::toNativeSeparators(file) << '\n';
-        for (const auto& protocol : outcome.protocols)
-            for (const auto& line : protocol->get_lines())
-                out << QString::fromStdString(line) << '\n';
-        if (parsed->compare) {
+        // The rows of the comparison follow the protocols; only they are kept.
+        edition_comparison comparison;
+        const bool keep_comparison = report || (parsed->compare && print);
+        for_each_window_protocol(
+            subject, limitations, environment.facts.assessment(),
+            [&](std::shared_ptr<report_information_interface> protocol, edition_comparison_row row) {
+                if (print)
+                    for (const auto& line : protocol->get_lines())
+                        out << QString::fromStdString(line) << '\n';
+                if (report)
+                    report->add_protocol(*protocol);
+                if (keep_comparison)
+                    comparison.push_back(std::move(row));
+            });
+        if (report)
+            report->end_section(comparison);
+        if (parsed->compare && print) {
             out << QString::fromUtf8(edition_comparison_heading) << '\n';
-            for (const auto& row : outcome.comparison)
+            for (const auto& row : comparison)
                 out << QString::fromStdString(comparison_line(row)) << '\n';
         }
     }
 
-    if (!parsed->html.isEmpty()) {
+    if (output_report) {
+        output_report->finish();
+    } else if (report_file) {
         try {
-            write_protocol_report(parsed->html, reports, environment.facts.locale);
+            report_file->commit();
         } catch (const std::exception& error) {
             err << QString::fromUtf8(error.what()) << '\n';
             status = worse(status, status_unreadable);

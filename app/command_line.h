@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct command_line_environment {
     // The stored limitation periods; may throw when the store is unreadable.
@@ -29,6 +30,20 @@ enum command_line_status {
 };
 
 QString command_line_usage();
+
+// What the arguments ask for.
+struct command_line_options {
+    QStringList files;
+    std::shared_ptr<limitation_faces_interface> periods; // from --periods, else null
+    QString html;                                        // the report's file; "-" for standard output
+    std::optional<int> edition;                          // from --edition, else the document's
+    bool compare = false;
+    bool help = false;
+};
+
+// The arguments (without the program name) read without running anything or
+// touching a file; nullopt with `problem` set when they make no sense.
+std::optional<command_line_options> parse_command_line(const QStringList& arguments, QString& problem);
 
 // `arguments` without the program name. Protocol lines go to `out`,
 // refusals and errors to `err`.

@@ -7,6 +7,9 @@
 #include "settings/file_access.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
 
 #include <stdexcept>
 
@@ -31,23 +34,22 @@ QString period_text(const std::shared_ptr<limitation_defenition_interface>& peri
     return QString::fromStdString(format_int(periods->get_limitation_period(category))) + QStringLiteral(" (лет)");
 }
 
-QString year_table(const QString& caption, const TItemsYear& items, const QLocale& locale)
+void write_year_table(QTextStream& out, const QString& caption, const TItemsYear& items, const QLocale& locale)
 {
-    QString html = QStringLiteral("<h2>%1</h2>\n<table class=\"years\">\n"
-                                  "<tr><th>Финансовый год</th><th>Сумма налогов (сборов)</th></tr>\n")
-                       .arg(caption.toHtmlEscaped());
+    out << QStringLiteral("<h2>%1</h2>\n<table class=\"years\">\n"
+                          "<tr><th>Финансовый год</th><th>Сумма налогов (сборов)</th></tr>\n")
+               .arg(caption.toHtmlEscaped());
     double total = 0;
     for (const auto& item : items) {
         if (!item)
             continue;
         total += item->get_sum();
-        html += QStringLiteral("<tr><td>%1</td><td class=\"sum\">%2</td></tr>\n")
-                    .arg(item->get_year())
-                    .arg(grouped_fixed2(item->get_sum(), locale).toHtmlEscaped());
+        out << QStringLiteral("<tr><td>%1</td><td class=\"sum\">%2</td></tr>\n")
+                   .arg(item->get_year())
+                   .arg(grouped_fixed2(item->get_sum(), locale).toHtmlEscaped());
     }
-    html += QStringLiteral("<tr><td colspan=\"2\" class=\"total\">%1</td></tr>\n</table>\n")
-                .arg(footer_total_text(total, locale).toHtmlEscaped());
-    return html;
+    out << QStringLiteral("<tr><td colspan=\"2\" class=\"total\">%1</td></tr>\n</table>\n")
+               .arg(footer_total_text(total, locale).toHtmlEscaped());
 }
 
 QString money_text(double value, const QLocale& locale)
@@ -80,25 +82,24 @@ QString edition_text(int id)
 }
 
 // A column per edition, a row per window, each cell in its verdict's colour.
-QString comparison_table(const edition_comparison& comparison)
+void write_comparison_table(QTextStream& out, const edition_comparison& comparison)
 {
-    QString html = QStringLiteral("<h3>%1</h3>\n<table class=\"editions\">\n<tr><th>Финансовые годы</th>")
-                       .arg(QString::fromUtf8(edition_comparison_heading).chopped(1).toHtmlEscaped());
+    out << QStringLiteral("<h3>%1</h3>\n<table class=\"editions\">\n<tr><th>Финансовые годы</th>")
+               .arg(QString::fromUtf8(edition_comparison_heading).chopped(1).toHtmlEscaped());
     for (const auto& edition : law_editions())
-        html += QStringLiteral("<th>%1</th>").arg(QString::fromStdString(edition_caption(edition)).toHtmlEscaped());
-    html += QStringLiteral("</tr>\n");
+        out << QStringLiteral("<th>%1</th>").arg(QString::fromStdString(edition_caption(edition)).toHtmlEscaped());
+    out << QStringLiteral("</tr>\n");
     for (const auto& row : comparison) {
-        html += QStringLiteral("<tr><td>%1</td>").arg(QString::fromStdString(row.years).toHtmlEscaped());
+        out << QStringLiteral("<tr><td>%1</td>").arg(QString::fromStdString(row.years).toHtmlEscaped());
         // Coloured by style alone: bgcolor stays the mark of the protocol's lines.
         for (const auto& verdict : row.verdicts)
-            html += QStringLiteral("<td style=\"background-color: %1\">%2</td>")
-                        .arg(html_color(color_of_category(verdict.category)),
-                             QString::fromStdString(verdict_text(verdict)).toHtmlEscaped());
-        html += QStringLiteral("</tr>\n");
+            out << QStringLiteral("<td style=\"background-color: %1\">%2</td>")
+                       .arg(html_color(color_of_category(verdict.category)),
+                            QString::fromStdString(verdict_text(verdict)).toHtmlEscaped());
+        out << QStringLiteral("</tr>\n");
     }
-    html += QStringLiteral("</table>\n<p class=\"editions-note\">%1</p>\n")
-                .arg(QString::fromUtf8(edition_comparison_note).toHtmlEscaped());
-    return html;
+    out << QStringLiteral("</table>\n<p class=\"editions-note\">%1</p>\n")
+               .arg(QString::fromUtf8(edition_comparison_note).toHtmlEscaped());
 }
 
 // The items as they are now.
@@ -116,25 +117,38 @@ TItemsYear frozen_copy(const year_list_item_interface& list)
 
 } // namespace
 
-protocol_report make_protocol_report(const tax_case& subject,
+protocol_report protocol_report_head(const tax_case& subject,
                                      const std::shared_ptr<limitation_faces_interface>& limitations,
-                                     const analysis_outcome& outcome, const QDateTime& assessed_at,
-                                     const QString& source)
+                                     const QString& refusal, const QDateTime& assessed_at, const QString& source)
 {
     protocol_report report;
     report.source = source;
     report.assessed_at = assessed_at;
     report.category = subject.category;
     report.name = subject.name;
-    report.liabilities = frozen_copy(*subject.liabilities);
-    report.debts = frozen_copy(*subject.debts);
+    if (subject.liabilities)
+        report.liabilities = subject.liabilities->get_items();
+    if (subject.debts)
+        report.debts = subject.debts->get_items();
     const auto face = face_of_index(subject.category);
     if (limitations && face)
         report.periods = limitations->find_definition(*face);
     report.edition = subject.edition;
+    report.refusal = refusal;
+    return report;
+}
+
+protocol_report make_protocol_report(const tax_case& subject,
+                                     const std::shared_ptr<limitation_faces_interface>& limitations,
+                                     const analysis_outcome& outcome, const QDateTime& assessed_at,
+                                     const QString& source)
+{
+    protocol_report report =
+        protocol_report_head(subject, limitations, QString::fromStdString(outcome.refusal), assessed_at, source);
+    report.liabilities = frozen_copy(*subject.liabilities);
+    report.debts = frozen_copy(*subject.debts);
     report.protocols = outcome.protocols;
     report.comparison = outcome.comparison;
-    report.refusal = QString::fromStdString(outcome.refusal);
     return report;
 }
 
@@ -150,16 +164,34 @@ QString html_color(std::int32_t color_value)
         .arg(blue, 2, 16, QLatin1Char('0'));
 }
 
-namespace {
-
-QString report_section(const protocol_report& report, const QLocale& locale)
+protocol_report_writer::protocol_report_writer(QTextStream& out, const QLocale& locale) : out_(out), locale_(locale)
 {
-    QString html;
+    out_ << QStringLiteral("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n"
+                           "<style>\n"
+                           "body { font-family: Tahoma, 'DejaVu Sans', sans-serif; font-size: 10pt; }\n"
+                           "table { border-collapse: collapse; margin-bottom: 1em; }\n"
+                           "th, td { border: 1px solid #999999; padding: 2px 8px; text-align: left; }\n"
+                           "td.sum, td.total { text-align: right; }\n"
+                           "table.protocol td { border: none; padding: 1px 6px; white-space: pre-wrap; }\n"
+                           "</style>\n</head>\n<body>\n<h1>%1</h1>\n")
+                .arg(QString::fromUtf8(program_title).toHtmlEscaped());
+}
+
+void protocol_report_writer::add_section(const protocol_report& report)
+{
+    begin_section(report);
+    for (const auto& protocol : report.protocols)
+        add_protocol(*protocol);
+    end_section(report.comparison);
+}
+
+void protocol_report_writer::begin_section(const protocol_report& report)
+{
     if (!report.source.isEmpty())
-        html += QStringLiteral("<h2>%1</h2>\n").arg(report.source.toHtmlEscaped());
-    html += QStringLiteral("<table class=\"facts\">\n");
-    const auto fact = [&html](const QString& label, const QString& value) {
-        html += QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(label.toHtmlEscaped(), value.toHtmlEscaped());
+        out_ << QStringLiteral("<h2>%1</h2>\n").arg(report.source.toHtmlEscaped());
+    out_ << QStringLiteral("<table class=\"facts\">\n");
+    const auto fact = [this](const QString& label, const QString& value) {
+        out_ << QStringLiteral("<tr><th>%1</th><td>%2</td></tr>\n").arg(label.toHtmlEscaped(), value.toHtmlEscaped());
     };
     fact(QStringLiteral("Дата и время расчета"), report.assessed_at.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     fact(QStringLiteral("Категория"), category_text(report.category));
@@ -170,69 +202,141 @@ QString report_section(const protocol_report& report, const QLocale& locale)
     if (const auto* limits = edition && face ? category_thresholds(*edition, *face) : nullptr) {
         fact(QStringLiteral("Крупный размер"),
              threshold_text(limits->large_size_sum, limits->large_size_percent, limits->large_size_percent_sum,
-                            edition->share_test, locale));
+                            edition->share_test, locale_));
         fact(QStringLiteral("Особо крупный размер"),
              threshold_text(limits->very_large_size_sum, limits->very_large_size_percent,
-                            limits->very_large_size_percent_sum, edition->share_test, locale));
+                            limits->very_large_size_percent_sum, edition->share_test, locale_));
     }
     fact(QStringLiteral("Срок давности, крупный размер"), period_text(report.periods, size_large));
     fact(QStringLiteral("Срок давности, особо крупный размер"), period_text(report.periods, size_very_large));
-    html += QStringLiteral("</table>\n");
+    out_ << QStringLiteral("</table>\n");
 
-    html += year_table(QStringLiteral("Налоги, которые должны были быть уплачены"), report.liabilities, locale);
-    html += year_table(QStringLiteral("Неуплаченные налоги"), report.debts, locale);
+    write_year_table(out_, QStringLiteral("Налоги, которые должны были быть уплачены"), report.liabilities, locale_);
+    write_year_table(out_, QStringLiteral("Неуплаченные налоги"), report.debts, locale_);
 
-    html += QStringLiteral("<h3>Результаты проверки соответствия сумм налогов (сборов)</h3>\n");
-    if (!report.refusal.isEmpty()) {
-        html += QStringLiteral("<p class=\"refusal\">%1</p>\n").arg(report.refusal.toHtmlEscaped());
-        return html;
+    out_ << QStringLiteral("<h3>Результаты проверки соответствия сумм налогов (сборов)</h3>\n");
+    refused_ = !report.refusal.isEmpty();
+    if (refused_) {
+        out_ << QStringLiteral("<p class=\"refusal\">%1</p>\n").arg(report.refusal.toHtmlEscaped());
+        return;
     }
-    const QString cream = html_color(color_undetermined);
-    html += QStringLiteral("<table class=\"protocol\" width=\"100%\" bgcolor=\"%1\" style=\"background-color: %1\">\n")
-                .arg(cream);
-    for (const auto& protocol : report.protocols) {
-        const auto& lines = protocol->get_lines();
-        for (std::size_t k = 0; k < lines.size(); ++k) {
-            const QString color = html_color(protocol->get_line_color(static_cast<std::int32_t>(k)));
-            const QString text = QString::fromStdString(lines[k]).toHtmlEscaped();
-            html += QStringLiteral("<tr><td bgcolor=\"%1\" style=\"background-color: %1\">%2</td></tr>\n")
-                        .arg(color, text.isEmpty() ? QStringLiteral("&#160;") : text);
-        }
+    out_ << QStringLiteral("<table class=\"protocol\" width=\"100%\" bgcolor=\"%1\" style=\"background-color: %1\">\n")
+                .arg(html_color(color_undetermined));
+}
+
+void protocol_report_writer::add_protocol(report_information_interface& protocol)
+{
+    if (refused_)
+        return;
+    const auto& lines = protocol.get_lines();
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const QString color = html_color(protocol.get_line_color(static_cast<std::int32_t>(k)));
+        const QString text = QString::fromStdString(lines[k]).toHtmlEscaped();
+        out_ << QStringLiteral("<tr><td bgcolor=\"%1\" style=\"background-color: %1\">%2</td></tr>\n")
+                    .arg(color, text.isEmpty() ? QStringLiteral("&#160;") : text);
     }
-    html += QStringLiteral("</table>\n");
-    if (!report.comparison.empty())
-        html += comparison_table(report.comparison);
+}
+
+void protocol_report_writer::end_section(const edition_comparison& comparison)
+{
+    if (refused_)
+        return;
+    out_ << QStringLiteral("</table>\n");
+    if (!comparison.empty())
+        write_comparison_table(out_, comparison);
+}
+
+void protocol_report_writer::finish()
+{
+    out_ << QStringLiteral("<p class=\"note\">%1</p>\n</body>\n</html>\n")
+                .arg(QString::fromUtf8(protocol_report_closing_note).toHtmlEscaped());
+    out_.flush();
+}
+
+QString protocol_report_html(const std::vector<protocol_report>& reports, const QLocale& locale)
+{
+    QString html;
+    QTextStream out(&html);
+    protocol_report_writer writer(out, locale);
+    for (const auto& report : reports)
+        writer.add_section(report);
+    writer.finish();
     return html;
+}
+
+namespace {
+
+// Why opening for writing failed, as far as the file system tells.
+QString open_for_writing_failure(const QString& path, QFileDevice::FileError error)
+{
+    const QFileInfo target(path);
+    if (target.isDir())
+        return QStringLiteral("это папка, а не файл");
+    if (!QFileInfo(target.absolutePath()).isDir())
+        return QStringLiteral("папка «%1» не найдена").arg(QDir::toNativeSeparators(target.absolutePath()));
+    if (error == QFileDevice::OpenError)
+        return QStringLiteral("нет доступа на запись");
+    return file_error_text(error);
 }
 
 } // namespace
 
-QString protocol_report_html(const std::vector<protocol_report>& reports, const QLocale& locale)
+protocol_report_file::protocol_report_file(const QString& path, const QLocale& locale) : path_(path)
 {
-    QString html =
-        QStringLiteral("<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\"/>\n<title>%1</title>\n"
-                       "<style>\n"
-                       "body { font-family: Tahoma, 'DejaVu Sans', sans-serif; font-size: 10pt; }\n"
-                       "table { border-collapse: collapse; margin-bottom: 1em; }\n"
-                       "th, td { border: 1px solid #999999; padding: 2px 8px; text-align: left; }\n"
-                       "td.sum, td.total { text-align: right; }\n"
-                       "table.protocol td { border: none; padding: 1px 6px; white-space: pre-wrap; }\n"
-                       "</style>\n</head>\n<body>\n<h1>%1</h1>\n")
-            .arg(QString::fromUtf8(program_title).toHtmlEscaped());
-    for (const auto& report : reports)
-        html += report_section(report, locale);
-    html += QStringLiteral("<p class=\"note\">%1</p>\n</body>\n</html>\n")
-                .arg(QString::fromUtf8(protocol_report_closing_note).toHtmlEscaped());
-    return html;
+    // A device or a pipe cannot be replaced by a new file beside it, and
+    // must not be: it is written as it is.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile() && !target.isDir())
+        file_ = std::make_unique<QFile>(path);
+    else
+        file_ = std::make_unique<QSaveFile>(path);
+    if (!file_->open(QIODevice::WriteOnly))
+        fail(open_for_writing_failure(path, file_->error()));
+    stream_.setDevice(file_.get());
+    writer_.emplace(stream_, locale);
+}
+
+protocol_report_file::~protocol_report_file()
+{
+    // Without commit() a regular file stays as it was.
+    writer_.reset();
+    stream_.setDevice(nullptr);
+    if (auto* save = qobject_cast<QSaveFile*>(file_.get()))
+        save->cancelWriting();
+}
+
+void protocol_report_file::fail(const QString& reason) const
+{
+    throw std::runtime_error(QStringLiteral("Не удалось записать протокол в файл «%1»: %2")
+                                 .arg(QDir::toNativeSeparators(path_), reason)
+                                 .toStdString());
+}
+
+void protocol_report_file::commit()
+{
+    writer_->finish();
+    // A write cut short (a full disk, a size limit) may report no kind of
+    // error; it is a write error all the same. Closing forgets why a write
+    // failed, so the reason is taken before.
+    const auto reason = [this] {
+        return file_error_text(file_->error() == QFileDevice::NoError ? QFileDevice::WriteError : file_->error());
+    };
+    if (stream_.status() != QTextStream::Ok || !file_->flush())
+        fail(reason());
+    if (auto* save = qobject_cast<QSaveFile*>(file_.get())) {
+        if (!save->commit())
+            fail(file_error_text(save->error() == QFileDevice::NoError ? QFileDevice::RenameError : save->error()));
+    } else {
+        file_->close();
+        if (file_->error() != QFileDevice::NoError)
+            fail(reason());
+    }
 }
 
 void write_protocol_report(const QString& path, const std::vector<protocol_report>& reports, const QLocale& locale)
 {
-    try {
-        write_file_atomically(path, protocol_report_html(reports, locale).toUtf8());
-    } catch (const file_access_error& e) {
-        throw std::runtime_error(QStringLiteral("Не удалось записать протокол в файл «%1»: %2")
-                                     .arg(QDir::toNativeSeparators(path), e.reason())
-                                     .toStdString());
-    }
+    protocol_report_file file(path, locale);
+    for (const auto& report : reports)
+        file.writer().add_section(report);
+    file.commit();
 }

@@ -10,9 +10,13 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
+#include <QTextStream>
 
 #include <memory>
+#include <optional>
 #include <vector>
+
+class QFileDevice;
 
 struct protocol_report {
     QString source; // the document's file, shown when not empty
@@ -35,6 +39,13 @@ protocol_report make_protocol_report(const tax_case& subject,
                                      const analysis_outcome& outcome, const QDateTime& assessed_at,
                                      const QString& source = {});
 
+// The report's facts and tables without protocols, for a writer that gets the
+// protocols as the analysis makes them. The tables are shared with the case,
+// not copied: the case must not change while the report is written.
+protocol_report protocol_report_head(const tax_case& subject,
+                                     const std::shared_ptr<limitation_faces_interface>& limitations,
+                                     const QString& refusal, const QDateTime& assessed_at, const QString& source = {});
+
 // "#rrggbb" of a colour value laid out as red in the low byte.
 QString html_color(std::int32_t color_value);
 
@@ -46,3 +57,53 @@ QString protocol_report_html(const std::vector<protocol_report>& reports, const 
 
 // Writes the page atomically; throws std::runtime_error naming the file.
 void write_protocol_report(const QString& path, const std::vector<protocol_report>& reports, const QLocale& locale);
+
+// Makes the page of protocol_report_html piece by piece, so that a report of
+// any length is never held whole: the protocols can be added one by one as
+// the analysis makes them. The head of the page is written at once.
+class protocol_report_writer {
+public:
+    protocol_report_writer(QTextStream& out, const QLocale& locale);
+
+    // A report's whole section.
+    void add_section(const protocol_report& report);
+
+    // The same in parts: the section up to its protocols (those of `head`
+    // are not used; a refused report's section is whole with it), then the
+    // protocols, then the rest with the comparison of the editions.
+    void begin_section(const protocol_report& head);
+    void add_protocol(report_information_interface& protocol);
+    void end_section(const edition_comparison& comparison);
+
+    // The closing note of the page.
+    void finish();
+
+private:
+    QTextStream& out_;
+    QLocale locale_;
+    bool refused_ = false;
+};
+
+// The page written into a file as it is made. A regular file (or a new one)
+// is replaced as a whole by commit(), and stays as it was when commit() is
+// never reached; a device or a pipe (/dev/stdout) is written directly.
+// Failures throw std::runtime_error naming the file.
+class protocol_report_file {
+public:
+    protocol_report_file(const QString& path, const QLocale& locale);
+    ~protocol_report_file();
+    protocol_report_file(const protocol_report_file&) = delete;
+    protocol_report_file& operator=(const protocol_report_file&) = delete;
+
+    protocol_report_writer& writer() { return *writer_; }
+    // Ends the page and puts the file in place.
+    void commit();
+
+private:
+    [[noreturn]] void fail(const QString& reason) const;
+
+    QString path_;
+    std::unique_ptr<QFileDevice> file_;
+    QTextStream stream_;
+    std::optional<protocol_report_writer> writer_;
+};

@@ -93,6 +93,38 @@ void bench_documents(bool quick)
     }
 }
 
+// The command line against the analysis it runs: reading the document and
+// printing the protocol should cost no more than the analysis itself.
+void bench_cli(bool quick)
+{
+    const int n = quick ? 10000 : 100000;
+    std::puts("== velmaris-cli: a document, 30 liabilities, the protocol to /dev/null");
+    QTemporaryDir folder;
+    const auto limitations = make_limitation_faces({2, 5, 0, 0});
+    kvl_document document;
+    document.content.name = QStringLiteral("Иванов");
+    document.content.debts = generated_list(n, 1000000);
+    document.content.liabilities = generated_list(30, 5000000);
+    const QString path = folder.filePath(QStringLiteral("cli.kvl"));
+    write_kvl_document(path, document, QStringLiteral(","));
+
+    const double analysis = best_seconds(3, [&] { run_analysis(document.content, limitations, {",", 2026}); });
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.filePath(QStringLiteral("config")));
+    const double cli = best_seconds(3, [&] {
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/../cli/velmaris-cli"),
+                      {path, QStringLiteral("--periods"), QStringLiteral("2,5,0,0")});
+        if (!process.waitForFinished(120000) || process.exitCode() != 0)
+            std::abort();
+    });
+    report_line("analysis alone, " + format_int(n) + " entries", analysis);
+    report_line("velmaris-cli, " + format_int(n) + " entries", cli,
+                "(" + ratio_text(cli, analysis) + " the analysis; target at most 2x)");
+}
+
 // Mean wall time of starting `program` with `arguments` and waiting for its
 // end, alternating nothing else: the caller interleaves the programs.
 double process_seconds(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
@@ -225,6 +257,7 @@ int main(int argc, char** argv)
     const bool quick = application.arguments().contains(QStringLiteral("--quick"));
     bench_core(quick);
     bench_documents(quick);
+    bench_cli(quick);
     bench_window(*store, quick);
     bench_startup(quick);
     return 0;

@@ -1,9 +1,12 @@
+#include "app/analysis_run.h"
 #include "app/command_line.h"
 #include "app/kvl_document.h"
+#include "app/protocol_report.h"
 #include "year_data.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -226,4 +229,102 @@ TEST_F(CommandLine, EditionOptionOverridesTheDocument)
     const auto help = run({QStringLiteral("--help")});
     EXPECT_TRUE(help.out.contains(QStringLiteral("--edition ID"))) << help.out.toStdString();
     EXPECT_TRUE(help.out.contains(QStringLiteral("--compare")));
+}
+
+TEST_F(CommandLine, NeverWritesTheReportOverAnInput)
+{
+    stored = periods(2, 5, 0, 0);
+    const QString input = example(QStringLiteral("дело.kvl"));
+    const QString other = example(QStringLiteral("другое.kvl"));
+    QFile original(input);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray content = original.readAll();
+    original.close();
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("папка")));
+    const QString link = folder.filePath(QStringLiteral("ссылка.html"));
+    ASSERT_TRUE(QFile::link(input, link));
+
+    const QString spellings[] = {
+        input,
+        folder.path() + QStringLiteral("/./дело.kvl"),
+        folder.path() + QStringLiteral("/папка/../дело.kvl"),
+        link,
+    };
+    for (const QString& report : spellings) {
+        for (const QStringList& option :
+             {QStringList{QStringLiteral("--html"), report}, QStringList{QStringLiteral("--html=") + report}}) {
+            const auto result = run(QStringList{other, input} + option);
+            EXPECT_EQ(result.status, 64) << report.toStdString();
+            EXPECT_EQ(result.out, QString());
+            EXPECT_TRUE(result.err.startsWith(QStringLiteral("velmaris-cli: ")) &&
+                        result.err.contains(QDir::toNativeSeparators(input)))
+                << result.err.toStdString();
+            ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+            EXPECT_EQ(original.readAll(), content) << report.toStdString();
+            original.close();
+        }
+    }
+}
+
+TEST_F(CommandLine, OptionsEndAtTwoDashesAndAMissingValueIsNamed)
+{
+    QString problem;
+    const auto parsed = parse_command_line({QStringLiteral("--compare"), QStringLiteral("--"), QStringLiteral("--help"),
+                                            QStringLiteral("-x.kvl"), QStringLiteral("-")},
+                                           problem);
+    ASSERT_TRUE(parsed) << problem.toStdString();
+    EXPECT_EQ(parsed->files, QStringList({"--help", "-x.kvl", "-"}));
+    EXPECT_FALSE(parsed->help);
+    EXPECT_TRUE(parsed->compare);
+
+    stored = periods(2, 5, 0, 0);
+    const auto ended = run({QStringLiteral("--"), example()});
+    EXPECT_EQ(ended.status, 0) << ended.err.toStdString();
+    EXPECT_EQ(ended.out, example_protocols);
+
+    for (const QString option : {"--periods", "--html", "--edition"}) {
+        const auto result = run({example(), option});
+        EXPECT_EQ(result.status, 64);
+        EXPECT_TRUE(result.err.startsWith(QStringLiteral("velmaris-cli: не указано значение параметра ") + option +
+                                          QLatin1Char('\n')))
+            << result.err.toStdString();
+    }
+    // An option's name is matched whole, not as the start of another word.
+    const auto longer = run({example(), QStringLiteral("--htmlfile=x.html")});
+    EXPECT_EQ(longer.status, 64);
+    EXPECT_TRUE(longer.err.startsWith(QStringLiteral("velmaris-cli: неизвестный параметр: --htmlfile=x.html\n")));
+}
+
+TEST_F(CommandLine, TheStreamedReportIsThePageOfTheWholeReports)
+{
+    stored = periods(2, 6, 2, 6);
+    const QString first = example(QStringLiteral("a.kvl"));
+    const QString refused = document(QStringLiteral("b.kvl"), 0, {}, {{2008, 1}});
+    const QString company =
+        document(QStringLiteral("c.kvl"), 1, {{2010, 5000000}, {2011, 0}, {2012, 10}, {2013, 1}}, {{2010, 6000000}});
+    const QStringList inputs{first, refused, company};
+
+    // The page as the window makes it, from every protocol at once.
+    std::vector<protocol_report> reports;
+    for (const QString& input : inputs) {
+        const auto subject = read_kvl_document(input, QStringLiteral(",")).content;
+        reports.push_back(make_protocol_report(subject, stored, run_analysis(subject, stored, {",", 2026}),
+                                               QDateTime(QDate(2026, 12, 11), QTime(12, 0)),
+                                               QDir::toNativeSeparators(input)));
+    }
+    const QString whole = protocol_report_html(reports, QLocale(QLocale::Russian, QLocale::Russia));
+
+    const QString file = folder.filePath(QStringLiteral("отчет.html"));
+    EXPECT_EQ(run(inputs + QStringList{QStringLiteral("--html"), file}).status, 3);
+    QFile written(file);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), whole.toUtf8());
+
+    // On standard output the page comes alone, without the protocols.
+    for (const QString& output : {QStringLiteral("-"), QStringLiteral("/dev/stdout")}) {
+        const auto result = run(inputs + QStringList{QStringLiteral("--compare"), QStringLiteral("--html"), output});
+        EXPECT_EQ(result.status, 3);
+        EXPECT_EQ(result.out, whole) << output.toStdString();
+        EXPECT_TRUE(result.err.contains(QStringLiteral("b.kvl: Таблица")));
+    }
 }

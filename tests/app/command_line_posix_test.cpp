@@ -1,0 +1,48 @@
+#include "app/command_line.h"
+#include "app/kvl_document.h"
+#include "year_data.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+// A pipe as the report's file is written into, not replaced by a file of the
+// same name: that is how `--html /dev/stderr` or a FIFO behave.
+TEST(CommandLinePosix, WritesTheReportIntoAPipe)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString input = folder.filePath(QStringLiteral("дело.kvl"));
+    write_kvl_document(input, {case_of(0, {{2007, 100000}, {2008, 100000}}, {{2007, 1000000}})}, QStringLiteral(","));
+    const QString pipe = folder.filePath(QStringLiteral("отчет.fifo"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+
+    // A reader that can be stopped should the pipe never be written.
+    QProcess reader;
+    reader.start(QStringLiteral("cat"), {pipe});
+    ASSERT_TRUE(reader.waitForStarted());
+
+    command_line_environment environment;
+    environment.stored_limitations = [] { return periods(2, 5, 0, 0); };
+    environment.facts.locale = QLocale(QLocale::Russian, QLocale::Russia);
+    environment.facts.current_year = 2026;
+    QString out;
+    QString err;
+    QTextStream out_stream(&out);
+    QTextStream err_stream(&err);
+    const int status = run_command_line({input, QStringLiteral("--html"), pipe}, out_stream, err_stream, environment);
+
+    EXPECT_TRUE(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile()) << "the pipe was replaced";
+    if (!reader.waitForFinished(10000))
+        reader.kill();
+    reader.waitForFinished();
+    EXPECT_EQ(status, 0) << err.toStdString();
+    const QByteArray page = reader.readAllStandardOutput();
+    EXPECT_TRUE(page.startsWith("<!DOCTYPE html>")) << page.left(200).toStdString();
+    EXPECT_TRUE(page.endsWith("</html>\n"));
+    EXPECT_TRUE(page.contains("Сумма признается как"));
+}
