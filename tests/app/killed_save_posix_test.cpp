@@ -42,8 +42,7 @@ kvl_document large_document(int version)
             _exit(1);
         for (int k = 0;; ++k) {
             write_kvl_document(document, versions[k % 2], QStringLiteral(","));
-            settings->save_member_limitation(2 + k % 2, 5 + k % 2);
-            settings->save_company_limitation(4 + k % 2, 7 + k % 2);
+            settings->save_limitations({2 + k % 2, 5 + k % 2, 4 + k % 2, 7 + k % 2});
         }
     } catch (const std::exception&) {
         _exit(1);
@@ -62,7 +61,7 @@ TEST(KilledSave, LeavesThePreviousFilesWholeAndNoTemporaryFile)
     const QString settings_file = folder.filePath(QStringLiteral("registry.reg"));
     const kvl_document versions[] = {large_document(0), large_document(1)};
     write_kvl_document(document, versions[0], QStringLiteral(","));
-    make_file_register_controller(settings_file, "velmaris-test")->save_member_limitation(2, 5);
+    make_file_register_controller(settings_file, "velmaris-test")->save_limitations({2, 5, 4, 7});
     // The settings lock of a killed saver (and the locks taken to remove a
     // stale one: "registry.reg.lock.rmlock", ...) may stay behind: locks,
     // not copies of a file.
@@ -104,7 +103,7 @@ TEST(KilledSave, LeavesThePreviousFilesWholeAndNoTemporaryFile)
         const auto member = make_file_register_controller(settings_file, "velmaris-test")->read_member_limitation();
         ASSERT_TRUE(member);
         EXPECT_TRUE(member->get_large_size_period() == 2 || member->get_large_size_period() == 3);
-        EXPECT_TRUE(member->get_very_large_size_period() == 5 || member->get_very_large_size_period() == 6);
+        EXPECT_EQ(member->get_very_large_size_period() - 5, member->get_large_size_period() - 2) << "one saved set";
 
         const QStringList left = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& name : left)
