@@ -4,6 +4,7 @@
 #include "core/number_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 std::vector<TItemsYear> analysis_windows(const year_list_item_interface& debts)
@@ -40,6 +41,10 @@ std::string analysis_refusal(const tax_case& subject, const std::shared_ptr<limi
         return "Не задан срок давности";
     if (!subject.debts || subject.debts->get_count() == 0)
         return "Таблица \"Неуплаченные налоги\" не заполнена";
+    for (const auto& list : {subject.debts, subject.liabilities})
+        for (const auto& item : list->get_items())
+            if (!std::isfinite(item->get_sum()))
+                return "Анализ не проведен: сумма за " + format_int(item->get_year()) + " год не является конечным числом";
     return {};
 }
 
@@ -63,6 +68,9 @@ std::string for_each_window_protocol(const tax_case& subject,
                                 items.begin() + static_cast<std::ptrdiff_t>(end));
         assessment->set_items(window);
         assessment->execute();
+        if (!assessment->has_finite_figures())
+            return "Анализ не проведен: суммы за годы " + year_list_text(window) +
+                   " слишком велики — итог или доля неуплаченных налогов не является конечным числом";
         auto row = compare_editions(*assessment, window);
         // The assessment empties and refills its one protocol on every
         // execute, so each window's lines can be moved out rather than copied.
@@ -97,5 +105,10 @@ analysis_outcome run_analysis(const tax_case& subject, const std::shared_ptr<lim
             outcome.protocols.push_back(std::move(protocol));
             outcome.comparison.push_back(std::move(comparison));
         });
+    // A run refused part way shows nothing of it.
+    if (!outcome.refusal.empty()) {
+        outcome.protocols.clear();
+        outcome.comparison.clear();
+    }
     return outcome;
 }

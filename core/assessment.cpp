@@ -1,6 +1,8 @@
 #include "core/number_format.h"
 #include "core/tax_rates_impl.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <array>
 #include <limits>
@@ -167,4 +169,10 @@ bool taxrate_algorithm_class::is_limitation_expired(size_category category) cons
         return false;
     const std::int64_t period = definition->get_limitation_period(category);
     return std::int64_t{environment_.current_year} - period >= std::int64_t{(*last)->get_year()};
+}
+
+bool taxrate_algorithm_class::has_finite_figures() const
+{
+    return std::isfinite(payable_sum_) && std::isfinite(paid_sum_) && std::isfinite(unpaid_sum_) &&
+           std::isfinite(unpaid_share_);
 }

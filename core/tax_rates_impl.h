@@ -177,6 +177,9 @@ public:
     void set_items(const TItemsYear& items) override { items_ = items; }
     void execute() override;
     std::shared_ptr<report_information_interface> get_report() const override { return report_; }
+    // Whether the last execute's sums, totals and share are all finite: sums
+    // near the largest double can add up to infinity.
+    bool has_finite_figures() const;
 
     // The last execute's sums classified under another edition, for
     // comparing the editions without assessing the set again.

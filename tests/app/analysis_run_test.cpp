@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -147,4 +148,28 @@ TEST(AnalysisRun, ComparesTheEditionsPerWindow)
     EXPECT_EQ(comparison_line(row), "2021: 2010 - Особо крупный размер; 2016 - Особо крупный размер; 2017 - Особо "
                                     "крупный размер; 2020 - Особо крупный размер; 2024 - Крупный размер, срок "
                                     "давности истек");
+}
+
+// Sums near the largest double add up to infinity: no verdict is given for
+// them, where "inf руб" and "Допустимая" were printed before.
+TEST(AnalysisRun, RefusesTotalsThatAreNotFinite)
+{
+    const double huge = std::numeric_limits<double>::max();
+    const struct {
+        const char* what;
+        tax_case subject;
+    } cases[] = {
+        {"payable total", case_of(0, {{2007, 1}, {2008, 1}}, {{2007, huge}, {2008, huge}})},
+        {"paid total", case_of(0, {{2007, huge}, {2008, huge}}, {{2007, 1}})},
+        {"share", case_of(0, {{2007, -huge}}, {{2007, 1e-300}})},
+        {"a sum", case_of(0, {{2007, std::numeric_limits<double>::infinity()}}, {{2007, 1}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto outcome = run_analysis(c.subject, periods(2, 5, 0, 0), today);
+        EXPECT_EQ(outcome.refusal.rfind("Анализ не проведен: ", 0), 0u) << outcome.refusal;
+        EXPECT_TRUE(outcome.protocols.empty());
+    }
+    // Large but finite figures are assessed as always.
+    EXPECT_EQ(run_analysis(case_of(0, {{2007, 1e300}}, {{2007, 1e300}}), periods(2, 5, 0, 0), today).refusal, "");
 }
