@@ -1,5 +1,6 @@
 // Benchmarks of Velmaris on generated data. Not a test: it prints figures.
-//   velmaris-bench [--quick]    (--quick leaves out the largest sizes)
+//   velmaris-bench [--quick] [core|documents|window|startup ...]
+// --quick leaves out the largest sizes; named sections run alone.
 #include "app/analysis_run.h"
 #include "app/kvl_document.h"
 #include "bench_util.h"
@@ -14,13 +15,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTextBlock>
-#include <QTextEdit>
+#include <QTextCursor>
+#include <QTextDocument>
 
 #include <cstdio>
 
@@ -159,14 +161,20 @@ private:
     }
 };
 
-// Verdict lines painted, counted from the box itself.
-int coloured_verdicts(const QTextEdit& box)
+// Verdict lines painted, counted from the box itself: a line begins a
+// paragraph or follows a line separator.
+int coloured_verdicts(const QPlainTextEdit& box)
 {
+    const QString verdict = QStringLiteral("Сумма признается как:");
+    const QString text = box.document()->toRawText();
+    QTextCursor cursor(box.document());
     int count = 0;
-    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next())
-        if (block.text().startsWith(QStringLiteral("Сумма признается как:")))
-            count += block.begin() != block.end() &&
-                     block.begin().fragment().charFormat().background().color() != QColor(255, 251, 240);
+    for (qsizetype at = text.indexOf(verdict); at >= 0; at = text.indexOf(verdict, at + 1)) {
+        if (at > 0 && text[at - 1] != QChar::LineSeparator && text[at - 1] != QChar::ParagraphSeparator)
+            continue;
+        cursor.setPosition(static_cast<int>(at) + 1);
+        count += cursor.charFormat().background().color() != QColor(255, 251, 240);
+    }
     return count;
 }
 
@@ -195,7 +203,7 @@ void bench_window(register_controller_class& settings, bool quick)
         write_kvl_document(answers->file, document, QStringLiteral(","));
         Tfrm_tax_rates window(settings, facts);
         window.show();
-        auto* box = window.findChild<QTextEdit*>(QStringLiteral("rProtocol"));
+        auto* box = window.findChild<QPlainTextEdit*>(QStringLiteral("rProtocol"));
         auto* open = window.findChild<QAction*>(QStringLiteral("aLoadFromXML"));
         auto* analyse = window.findChild<QPushButton*>(QStringLiteral("bAnalysis"));
         const double took = best_seconds(3, [&] {
@@ -222,10 +230,18 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const auto store =
         make_file_register_controller(settings.filePath(QStringLiteral("registry.reg")), "velmaris-bench");
-    const bool quick = application.arguments().contains(QStringLiteral("--quick"));
-    bench_core(quick);
-    bench_documents(quick);
-    bench_window(*store, quick);
-    bench_startup(quick);
+    QStringList sections = application.arguments().mid(1);
+    const bool quick = sections.removeAll(QStringLiteral("--quick")) > 0;
+    const auto wanted = [&sections](const char* section) {
+        return sections.isEmpty() || sections.contains(QLatin1String(section));
+    };
+    if (wanted("core"))
+        bench_core(quick);
+    if (wanted("documents"))
+        bench_documents(quick);
+    if (wanted("window"))
+        bench_window(*store, quick);
+    if (wanted("startup"))
+        bench_startup(quick);
     return 0;
 }

@@ -7,11 +7,11 @@
 #include "app/analysis_run.h"
 #include "core/tax_rates_impl.h"
 #include "ui/form_fonts.h"
+#include "ui/protocol_view.h"
 #include "ui/protocol_writer.h"
 #include "ui/user_prompts.h"
 #include "ui/window_texts.h"
 
-#include <QScrollBar>
 #include <QTextDocument>
 
 void Tfrm_tax_rates::SetUpProtocolBox()
@@ -41,19 +41,5 @@ void Tfrm_tax_rates::StartAnalysis()
 
 void Tfrm_tax_rates::RunAnalysis(const std::vector<std::shared_ptr<report_information_interface>>& protocols)
 {
-    auto* box = ui->rProtocol;
-    auto* document = box->document();
-    // The run replaces the box's content; keeping it for undo would hold every
-    // protocol twice. The user's own edits afterwards can be undone again.
-    document->setUndoRedoEnabled(false);
-    box->clear();
-    {
-        protocol_writer writer(*box);
-        for (const auto& protocol : protocols)
-            writer.show_report(*protocol);
-    }
-    document->setUndoRedoEnabled(true);
-    box->moveCursor(QTextCursor::End);
-    box->ensureCursorVisible();
-    box->setFocus();
+    ui->rProtocol->show_protocols(protocols);
 }

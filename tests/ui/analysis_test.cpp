@@ -7,12 +7,16 @@
 #include "ui/subject_datasource.h"
 #include "window_test_support.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <QTextBlock>
-#include <QTextEdit>
 
 #include <map>
 
@@ -28,7 +32,7 @@ protected:
     std::unique_ptr<Tfrm_tax_rates> window;
     subject_datasource_class* debts = nullptr;
     subject_datasource_class* liabilities = nullptr;
-    QTextEdit* box = nullptr;
+    QPlainTextEdit* box = nullptr;
 
     // The limitation periods are read when the window is made.
     void open_window(std::int32_t member_large = 3, std::int32_t member_very_large = 6, std::int32_t company_large = 4,
@@ -39,7 +43,7 @@ protected:
         window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
         debts = qobject_cast<subject_datasource_class*>(child<QTableView>(*window, "cxtvDebts").model());
         liabilities = qobject_cast<subject_datasource_class*>(child<QTableView>(*window, "cxtvLiabilities").model());
-        box = &child<QTextEdit>(*window, "rProtocol");
+        box = &child<QPlainTextEdit>(*window, "rProtocol");
     }
 
     void TearDown() override
@@ -58,13 +62,28 @@ protected:
 
     void analyse() { child<QPushButton>(*window, "bAnalysis").click(); }
 
+    // The lines as the box shows them, each with the background of its first
+    // character; an empty line has the background of the break before it.
+    // Lines break at paragraphs and at line separators.
     std::vector<protocol_line> protocol() const
     {
         std::vector<protocol_line> lines;
         for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
-            const QTextCharFormat format =
-                block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
-            lines.push_back({block.text(), format.background().color()});
+            protocol_line line{QString(), block.charFormat().background().color()};
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                const QColor background = fragment.fragment().charFormat().background().color();
+                for (const QChar c : fragment.fragment().text()) {
+                    if (c == QChar::LineSeparator) {
+                        lines.push_back(line);
+                        line = {QString(), background};
+                        continue;
+                    }
+                    if (line.text.isEmpty())
+                        line.background = background;
+                    line.text += c;
+                }
+            }
+            lines.push_back(line);
         }
         return lines;
     }
@@ -199,4 +218,34 @@ TEST_F(Analysis, RefusesWithoutStoredPeriods)
     const auto shown = prompts_->take_shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Не задан срок давности");
+}
+
+TEST_F(Analysis, ProtocolShowsItsEndAndCopiesAsLines)
+{
+    open_window();
+    window->show();
+    std::vector<std::pair<int, double>> entries;
+    for (int year = 1990; year < 2030; ++year)
+        entries.emplace_back(year, 1000000);
+    fill(*debts, entries);
+    analyse();
+    QCoreApplication::processEvents();
+
+    // After a run the caret is at the end and the end is in view.
+    EXPECT_EQ(box->textCursor().position(), box->document()->characterCount() - 1);
+    auto* scroll = box->verticalScrollBar();
+    EXPECT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+    EXPECT_TRUE(box->viewport()->rect().contains(box->cursorRect()));
+
+    // Ctrl+A, Ctrl+C: the lines as plain text, one per line.
+    QApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QStringList expected;
+    for (const auto& line : protocol())
+        expected << line.text;
+    EXPECT_EQ(QApplication::clipboard()->text(), expected.join(QLatin1Char('\n')));
+    EXPECT_EQ(box->toPlainText(), expected.join(QLatin1Char('\n')));
+    EXPECT_EQ(years_lines().size(), 39);
 }

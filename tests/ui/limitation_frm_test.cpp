@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include <array>
 #include <functional>
@@ -364,12 +364,12 @@ protected:
     QString analyse(int category)
     {
         child<QComboBox>(*window, "cbxTypeSelect").setCurrentIndex(category);
-        child<QTextEdit>(*window, "rProtocol").clear();
+        child<QPlainTextEdit>(*window, "rProtocol").clear();
         child<QPushButton>(*window, "bAnalysis").click();
         const auto shown = prompts_->take_shown();
         if (!shown.empty())
             return shown[0].text;
-        return child<QTextEdit>(*window, "rProtocol").toPlainText().isEmpty() ? QStringLiteral("no protocol")
+        return child<QPlainTextEdit>(*window, "rProtocol").toPlainText().isEmpty() ? QStringLiteral("no protocol")
                                                                               : QString();
     }
 

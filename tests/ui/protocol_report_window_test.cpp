@@ -11,7 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -123,7 +123,7 @@ TEST_F(ProtocolReportWindow, NewAndOpenForgetTheLastProtocol)
                    "</count_debt_items></debts><liabilities><count_liabilit_items>0</count_liabilit_items>"
                    "</liabilities></definition_object></xml>");
     }
-    auto& box = child<QTextEdit>(*window, "rProtocol");
+    auto& box = child<QPlainTextEdit>(*window, "rProtocol");
     for (const char* command : {"aCreateNewItems", "aLoadFromXML"}) {
         SCOPED_TRACE(command);
         analyse_example();
