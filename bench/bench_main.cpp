@@ -1,6 +1,7 @@
 // Benchmarks of Velmaris on generated data. Not a test: it prints figures.
 //   velmaris-bench [--quick] [core|documents|window|startup ...]
-// --quick leaves out the largest sizes; named sections run alone.
+// --quick leaves out the largest sizes; named sections run alone
+// ("large-window" is the 100,000-entry window run in a process of its own).
 #include "app/analysis_run.h"
 #include "app/kvl_document.h"
 #include "bench_util.h"
@@ -8,6 +9,7 @@
 #include "settings/register_ctrlr.h"
 
 #include "app/platform_facts.h"
+#include "ui/background_analysis.h"
 #include "ui/subject_datasource.h"
 #include "ui/tax_rates.h"
 #include "ui/user_prompts.h"
@@ -21,9 +23,10 @@
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTextCursor>
+#include <QTextBlock>
 #include <QTextDocument>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -162,62 +165,146 @@ private:
 };
 
 // Verdict lines painted, counted from the box itself: a line begins a
-// paragraph or follows a line separator.
+// paragraph or follows a line separator. Read from the fragments, which
+// lays nothing out.
 int coloured_verdicts(const QPlainTextEdit& box)
 {
     const QString verdict = QStringLiteral("Сумма признается как:");
-    const QString text = box.document()->toRawText();
-    QTextCursor cursor(box.document());
     int count = 0;
-    for (qsizetype at = text.indexOf(verdict); at >= 0; at = text.indexOf(verdict, at + 1)) {
-        if (at > 0 && text[at - 1] != QChar::LineSeparator && text[at - 1] != QChar::ParagraphSeparator)
-            continue;
-        cursor.setPosition(static_cast<int>(at) + 1);
-        count += cursor.charFormat().background().color() != QColor(255, 251, 240);
-    }
+    for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString text = fragment.text();
+            const bool coloured = fragment.charFormat().background().color() != QColor(255, 251, 240);
+            for (qsizetype at = text.indexOf(verdict); at >= 0; at = text.indexOf(verdict, at + 1)) {
+                const bool line_start =
+                    at > 0 ? text[at - 1] == QChar::LineSeparator
+                           : fragment.position() == block.position() ||
+                                 box.document()->characterAt(fragment.position() - 1) == QChar::LineSeparator;
+                count += line_start && coloured;
+            }
+        }
     return count;
 }
 
-void bench_window(register_controller_class& settings, bool quick)
-{
-    std::puts("== window: open a document and press \"Проанализировать\" (30 liabilities, offscreen)");
+// A window with its own prompts and documents folder, and documents of n
+// unpaid entries against 30 liabilities, every verdict coloured.
+class window_bench {
+public:
     QTemporaryDir folder;
-    auto* answers = new bench_prompts;
-    set_prompts(std::unique_ptr<user_prompts>(answers));
-    settings.save_member_limitation(2, 5);
-
+    bench_prompts* answers = new bench_prompts;
     platform_facts facts;
-    facts.locale = QLocale(QLocale::Russian, QLocale::Russia);
-    facts.current_year = 2026;
-    facts.documents_folder = folder.path();
-    double previous = 0;
-    for (int n : {100, 1000, 10000}) {
-        if (quick && n > 1000)
-            break;
+
+    explicit window_bench(register_controller_class& settings)
+    {
+        set_prompts(std::unique_ptr<user_prompts>(answers));
+        settings.save_member_limitation(2, 5);
+        facts.locale = QLocale(QLocale::Russian, QLocale::Russia);
+        facts.current_year = 2026;
+        facts.documents_folder = folder.path();
+    }
+    ~window_bench() { set_prompts(nullptr); }
+    window_bench(const window_bench&) = delete;
+    window_bench& operator=(const window_bench&) = delete;
+
+    // The document the open command reads next.
+    void write_document(int n)
+    {
         answers->file = folder.filePath(QStringLiteral("window-%1.kvl").arg(n));
-        // Every verdict line gets a colour other than the cream of the box.
         kvl_document document;
         document.content.name = QStringLiteral("Иванов");
         document.content.debts = generated_list(n, 1000000);
         document.content.liabilities = generated_list(30, 5000000);
         write_kvl_document(answers->file, document, QStringLiteral(","));
-        Tfrm_tax_rates window(settings, facts);
+    }
+};
+
+void trigger(QWidget& window, const char* action) { window.findChild<QAction*>(QLatin1String(action))->trigger(); }
+void analyse(QWidget& window) { window.findChild<QPushButton*>(QStringLiteral("bAnalysis"))->click(); }
+const QPlainTextEdit& protocol_box(QWidget& window)
+{
+    return *window.findChild<QPlainTextEdit*>(QStringLiteral("rProtocol"));
+}
+
+void bench_window(register_controller_class& settings, bool quick)
+{
+    std::puts("== window: open a document and press \"Проанализировать\" (30 liabilities, offscreen)");
+    window_bench bench(settings);
+    double previous = 0;
+    for (int n : {100, 1000, 10000}) {
+        if (quick && n > 1000)
+            break;
+        bench.write_document(n);
+        Tfrm_tax_rates window(settings, bench.facts);
         window.show();
-        auto* box = window.findChild<QPlainTextEdit*>(QStringLiteral("rProtocol"));
-        auto* open = window.findChild<QAction*>(QStringLiteral("aLoadFromXML"));
-        auto* analyse = window.findChild<QPushButton*>(QStringLiteral("bAnalysis"));
         const double took = best_seconds(3, [&] {
-            open->trigger();
-            analyse->click();
+            trigger(window, "aLoadFromXML");
+            analyse(window);
             QCoreApplication::processEvents();
         });
-        if (coloured_verdicts(*box) != n - 1)
+        if (coloured_verdicts(protocol_box(window)) != n - 1)
             std::abort();
-        report_line("open + analyse + render, " + format_int(n) + " entries", took,
-                    previous > 0 ? "(" + ratio_text(took, previous) + " the previous size)" : "");
+        std::string note = n == 1000 ? "(target <= 40 ms)" : n == 10000 ? "(target <= 300 ms)" : "";
+        if (previous > 0)
+            note += " (" + ratio_text(took, previous) + " the previous size, target <= 12x)";
+        report_line("open + analyse + render, " + format_int(n) + " entries", took, note);
         previous = took;
     }
-    set_prompts(nullptr);
+    if (quick)
+        return;
+    // The largest case in a process of its own, so that its peak memory is its own.
+    QProcess large;
+    large.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    large.start(QCoreApplication::applicationFilePath(), {QStringLiteral("large-window")});
+    if (!large.waitForFinished(600000) || large.exitCode() != 0)
+        std::abort();
+}
+
+// The peak resident memory of this process in MB, where the system tells it.
+double peak_memory_mb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void bench_large_window(register_controller_class& settings)
+{
+    const int n = 100000;
+    window_bench bench(settings);
+    bench.write_document(n);
+    Tfrm_tax_rates window(settings, bench.facts);
+    window.show();
+    const double opened = best_seconds(1, [&] { trigger(window, "aLoadFromXML"); });
+    report_line("open, " + format_int(n) + " entries", opened);
+
+    // The longest the event loop went without turning while the run was on.
+    using clock = std::chrono::steady_clock;
+    double longest_pause = 0;
+    const double analysed = best_seconds(1, [&] {
+        analyse(window);
+        auto last = clock::now();
+        while (window.findChild<background_analysis*>()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const auto now = clock::now();
+            longest_pause = std::max(longest_pause, std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        QCoreApplication::processEvents();
+    });
+    if (coloured_verdicts(protocol_box(window)) != n - 1)
+        std::abort();
+    report_line("analyse in the background until shown, " + format_int(n) + " entries", analysed);
+    report_line("  longest pause of the window meanwhile", longest_pause, "(the window stays responsive)");
+    const double peak = peak_memory_mb();
+    if (peak > 0)
+        std::printf("  peak memory of open + analyse + show, %s entries: %s MB  (target < 400 MB)\n",
+                    format_int(n).c_str(), format_fixed2(peak, ".").c_str());
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -243,5 +330,7 @@ int main(int argc, char** argv)
         bench_window(*store, quick);
     if (wanted("startup"))
         bench_startup(quick);
+    if (sections.contains(QStringLiteral("large-window")))
+        bench_large_window(*store);
     return 0;
 }

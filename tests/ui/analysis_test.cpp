@@ -3,15 +3,19 @@
 
 #include "core/tax_rates_impl.h"
 #include "settings/register_ctrlr.h"
+#include "ui/background_analysis.h"
 #include "ui/protocol_writer.h"
 #include "ui/subject_datasource.h"
 #include "window_test_support.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableView>
@@ -248,4 +252,53 @@ TEST_F(Analysis, ProtocolShowsItsEndAndCopiesAsLines)
     EXPECT_EQ(QApplication::clipboard()->text(), expected.join(QLatin1Char('\n')));
     EXPECT_EQ(box->toPlainText(), expected.join(QLatin1Char('\n')));
     EXPECT_EQ(years_lines().size(), 39);
+}
+
+// Large cases run behind a busy dialog: the result arrives later, and a
+// cancel leaves the box and the last report as they were.
+TEST_F(Analysis, LargeCasesRunInTheBackgroundAndCanBeCancelled)
+{
+    open_window();
+    window->show();
+    fill(*debts, {{2005, 10}});
+    analyse();
+    const QString small_protocol = box->toPlainText();
+    const QString report = documents_folder_.filePath(QStringLiteral("report.html"));
+    const auto saved_report = [&] {
+        QFile::remove(report);
+        prompts_->file_answers = {report};
+        child<QAction>(*window, "aSaveProtocol").trigger();
+        QFile file(report);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString small_report = saved_report();
+    ASSERT_TRUE(small_report.contains(QStringLiteral("2005")));
+
+    std::vector<std::pair<int, double>> entries;
+    for (int k = 0; k < background_analysis::from_entries; ++k)
+        entries.emplace_back(1990 + k % 50, 1000);
+    fill(*debts, entries);
+    const auto running = [&] { return window->findChild<background_analysis*>() != nullptr; };
+    const auto wait_until_done = [&] {
+        for (int k = 0; k < 6000 && running(); ++k)
+            QTest::qWait(20);
+        ASSERT_FALSE(running());
+    };
+
+    analyse();
+    auto* progress = window->findChild<QProgressDialog*>(QStringLiteral("dlgAnalysisProgress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(box->toPlainText(), small_protocol);
+    progress->findChild<QPushButton*>()->click();
+    wait_until_done();
+    EXPECT_EQ(box->toPlainText(), small_protocol);
+    EXPECT_EQ(saved_report(), small_report);
+    EXPECT_EQ(prompts_->take_shown().size(), 2u); // the two save dialogs, no message
+
+    analyse();
+    wait_until_done();
+    EXPECT_EQ(window->findChild<QProgressDialog*>(), nullptr);
+    EXPECT_EQ(years_lines().size(), background_analysis::from_entries - 1);
+    EXPECT_NE(saved_report(), small_report);
 }
