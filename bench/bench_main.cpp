@@ -92,7 +92,9 @@ void bench_documents(bool quick)
                     previous_read > 0 ? "(" + ratio_text(read, previous_read) + " the previous size)" : "");
         const double lint = xmllint_seconds(path);
         if (lint > 0)
-            report_line("xmllint --noout, " + size, lint, "(read is " + ratio_text(read, lint) + " xmllint)");
+            report_line("xmllint --noout, " + size, lint,
+                        "(read is " + ratio_text(read, lint) + " xmllint" +
+                            (pairs == 100000 ? ", target <= 2x)" : ")"));
         previous_read = read;
         previous_write = wrote;
     }
@@ -113,7 +115,8 @@ double process_seconds(const QString& program, const QStringList& arguments, con
 
 void bench_startup(bool quick)
 {
-    std::puts("== start-up: process start to the main window shown and idle (offscreen)");
+    std::puts("== start-up: process start to the main window shown and idle (offscreen), against a bare window\n"
+              "   with one table");
     const QString folder = QCoreApplication::applicationDirPath();
     const QString velmaris = folder + QStringLiteral("/../ui/velmaris");
     const QString bare = folder + QStringLiteral("/bare-window");
@@ -140,7 +143,7 @@ void bench_startup(bool quick)
     const double reference = median(bare_times);
     report_line("bare Qt window, median of " + format_int(runs), reference);
     report_line("velmaris --quit-when-idle, median of " + format_int(runs), program,
-                "(" + ratio_text(program, reference) + " the bare window)");
+                "(" + ratio_text(program, reference) + " the bare window, target <= 1.15x)");
 }
 
 // Answers the open dialog with one file; any message means the run failed.
