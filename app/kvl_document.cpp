@@ -5,6 +5,7 @@
 #include "core/tax_rates_impl.h"
 #include "settings/file_access.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -128,8 +130,16 @@ std::pair<qint64, qint64> line_and_column(std::basic_string_view<Char> text, std
 void check_attribute_counts(const QByteArray& content, const QString& file_name)
 {
     // Every encoding a reader takes writes "=" with the byte 0x3D: with few of
-    // them in the whole file no tag can hold too many attributes.
-    if (std::count(content.cbegin(), content.cend(), '=') <= max_attributes)
+    // them in the whole file no tag can hold too many attributes. memchr
+    // skips the long stretches without one far faster than a loop.
+    const char* at = content.constData();
+    const char* const end = at + content.size();
+    int equals = 0;
+    while (equals <= max_attributes && (at = static_cast<const char*>(std::memchr(at, '=', end - at))) != nullptr) {
+        ++equals;
+        ++at;
+    }
+    if (equals <= max_attributes)
         return;
     const auto refuse = [&](auto text, std::size_t at) {
         const auto [line, column] = line_and_column(text, at);
@@ -243,8 +253,13 @@ struct table_reader {
 class kvl_reader {
 public:
     kvl_reader(const QByteArray& content, const QString& file_name, const QString& decimal_separator)
-        : xml_(content), file_name_(file_name), separator_(decimal_separator.toStdString())
+        : file_name_(file_name), separator_(decimal_separator.toStdString())
     {
+        // Through a device the reader decodes the text a piece at a time,
+        // which a large document reads measurably faster than handed over whole.
+        input_.setData(content);
+        input_.open(QIODevice::ReadOnly);
+        xml_.setDevice(&input_);
         // As the document model read them: prefixes are part of the name.
         xml_.setNamespaceProcessing(false);
     }
@@ -402,6 +417,7 @@ private:
         return result;
     }
 
+    QBuffer input_;
     QXmlStreamReader xml_;
     QString file_name_;
     std::string separator_;

@@ -1,5 +1,7 @@
 // Benchmarks of Velmaris on generated data. Not a test: it prints figures.
-//   velmaris-bench [--quick]    (--quick leaves out the largest sizes)
+//   velmaris-bench [--quick] [core|documents|window|startup ...]
+// --quick leaves out the largest sizes; named sections run alone
+// ("large-window" is the 100,000-entry window run in a process of its own).
 #include "app/analysis_run.h"
 #include "app/kvl_document.h"
 #include "bench_util.h"
@@ -7,6 +9,7 @@
 #include "settings/register_ctrlr.h"
 
 #include "app/platform_facts.h"
+#include "ui/background_analysis.h"
 #include "ui/subject_datasource.h"
 #include "ui/tax_rates.h"
 #include "ui/user_prompts.h"
@@ -14,14 +17,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBlock>
-#include <QTextEdit>
+#include <QTextDocument>
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -87,7 +92,9 @@ void bench_documents(bool quick)
                     previous_read > 0 ? "(" + ratio_text(read, previous_read) + " the previous size)" : "");
         const double lint = xmllint_seconds(path);
         if (lint > 0)
-            report_line("xmllint --noout, " + size, lint, "(read is " + ratio_text(read, lint) + " xmllint)");
+            report_line("xmllint --noout, " + size, lint,
+                        "(read is " + ratio_text(read, lint) + " xmllint" +
+                            (pairs == 100000 ? ", target <= 2x)" : ")"));
         previous_read = read;
         previous_write = wrote;
     }
@@ -140,7 +147,8 @@ double process_seconds(const QString& program, const QStringList& arguments, con
 
 void bench_startup(bool quick)
 {
-    std::puts("== start-up: process start to the main window shown and idle (offscreen)");
+    std::puts("== start-up: process start to the main window shown and idle (offscreen), against a bare window\n"
+              "   with one table");
     const QString folder = QCoreApplication::applicationDirPath();
     const QString velmaris = folder + QStringLiteral("/../ui/velmaris");
     const QString bare = folder + QStringLiteral("/bare-window");
@@ -167,7 +175,7 @@ void bench_startup(bool quick)
     const double reference = median(bare_times);
     report_line("bare Qt window, median of " + format_int(runs), reference);
     report_line("velmaris --quit-when-idle, median of " + format_int(runs), program,
-                "(" + ratio_text(program, reference) + " the bare window)");
+                "(" + ratio_text(program, reference) + " the bare window, target <= 1.15x)");
 }
 
 // Answers the open dialog with one file; any message means the run failed.
@@ -191,57 +199,147 @@ private:
     }
 };
 
-// Verdict lines painted, counted from the box itself.
-int coloured_verdicts(const QTextEdit& box)
+// Verdict lines painted, counted from the box itself: a line begins a
+// paragraph or follows a line separator. Read from the fragments, which
+// lays nothing out.
+int coloured_verdicts(const QPlainTextEdit& box)
 {
+    const QString verdict = QStringLiteral("Сумма признается как:");
     int count = 0;
     for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next())
-        if (block.text().startsWith(QStringLiteral("Сумма признается как:")))
-            count += block.begin() != block.end() &&
-                     block.begin().fragment().charFormat().background().color() != QColor(255, 251, 240);
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QString text = fragment.text();
+            const bool coloured = fragment.charFormat().background().color() != QColor(255, 251, 240);
+            for (qsizetype at = text.indexOf(verdict); at >= 0; at = text.indexOf(verdict, at + 1)) {
+                const bool line_start =
+                    at > 0 ? text[at - 1] == QChar::LineSeparator
+                           : fragment.position() == block.position() ||
+                                 box.document()->characterAt(fragment.position() - 1) == QChar::LineSeparator;
+                count += line_start && coloured;
+            }
+        }
     return count;
 }
 
-void bench_window(register_controller_class& settings, bool quick)
-{
-    std::puts("== window: open a document and press \"Проанализировать\" (30 liabilities, offscreen)");
+// A window with its own prompts and documents folder, and documents of n
+// unpaid entries against 30 liabilities, every verdict coloured.
+class window_bench {
+public:
     QTemporaryDir folder;
-    auto* answers = new bench_prompts;
-    set_prompts(std::unique_ptr<user_prompts>(answers));
-    settings.save_limitations({2, 5, 0, 0});
-
+    bench_prompts* answers = new bench_prompts;
     platform_facts facts;
-    facts.locale = QLocale(QLocale::Russian, QLocale::Russia);
-    facts.current_year = 2026;
-    facts.documents_folder = folder.path();
-    double previous = 0;
-    for (int n : {100, 1000, 10000}) {
-        if (quick && n > 1000)
-            break;
+
+    explicit window_bench(register_controller_class& settings)
+    {
+        set_prompts(std::unique_ptr<user_prompts>(answers));
+        settings.save_limitations({2, 5, 0, 0});
+        facts.locale = QLocale(QLocale::Russian, QLocale::Russia);
+        facts.current_year = 2026;
+        facts.documents_folder = folder.path();
+    }
+    ~window_bench() { set_prompts(nullptr); }
+    window_bench(const window_bench&) = delete;
+    window_bench& operator=(const window_bench&) = delete;
+
+    // The document the open command reads next.
+    void write_document(int n)
+    {
         answers->file = folder.filePath(QStringLiteral("window-%1.kvl").arg(n));
-        // Every verdict line gets a colour other than the cream of the box.
         kvl_document document;
         document.content.name = QStringLiteral("Иванов");
         document.content.debts = generated_list(n, 1000000);
         document.content.liabilities = generated_list(30, 5000000);
         write_kvl_document(answers->file, document, QStringLiteral(","));
-        Tfrm_tax_rates window(settings, facts);
+    }
+};
+
+void trigger(QWidget& window, const char* action) { window.findChild<QAction*>(QLatin1String(action))->trigger(); }
+void analyse(QWidget& window) { window.findChild<QPushButton*>(QStringLiteral("bAnalysis"))->click(); }
+const QPlainTextEdit& protocol_box(QWidget& window)
+{
+    return *window.findChild<QPlainTextEdit*>(QStringLiteral("rProtocol"));
+}
+
+void bench_window(register_controller_class& settings, bool quick)
+{
+    std::puts("== window: open a document and press \"Проанализировать\" (30 liabilities, offscreen)");
+    window_bench bench(settings);
+    double previous = 0;
+    for (int n : {100, 1000, 10000}) {
+        if (quick && n > 1000)
+            break;
+        bench.write_document(n);
+        Tfrm_tax_rates window(settings, bench.facts);
         window.show();
-        auto* box = window.findChild<QTextEdit*>(QStringLiteral("rProtocol"));
-        auto* open = window.findChild<QAction*>(QStringLiteral("aLoadFromXML"));
-        auto* analyse = window.findChild<QPushButton*>(QStringLiteral("bAnalysis"));
         const double took = best_seconds(3, [&] {
-            open->trigger();
-            analyse->click();
+            trigger(window, "aLoadFromXML");
+            analyse(window);
             QCoreApplication::processEvents();
         });
-        if (coloured_verdicts(*box) != n - 1)
+        if (coloured_verdicts(protocol_box(window)) != n - 1)
             std::abort();
-        report_line("open + analyse + render, " + format_int(n) + " entries", took,
-                    previous > 0 ? "(" + ratio_text(took, previous) + " the previous size)" : "");
+        std::string note = n == 1000 ? "(target <= 40 ms)" : n == 10000 ? "(target <= 300 ms)" : "";
+        if (previous > 0)
+            note += " (" + ratio_text(took, previous) + " the previous size, target <= 12x)";
+        report_line("open + analyse + render, " + format_int(n) + " entries", took, note);
         previous = took;
     }
-    set_prompts(nullptr);
+    if (quick)
+        return;
+    // The largest case in a process of its own, so that its peak memory is its own.
+    QProcess large;
+    large.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    large.start(QCoreApplication::applicationFilePath(), {QStringLiteral("large-window")});
+    if (!large.waitForFinished(600000) || large.exitCode() != 0)
+        std::abort();
+}
+
+// The peak resident memory of this process in MB, where the system tells it.
+double peak_memory_mb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+void bench_large_window(register_controller_class& settings)
+{
+    const int n = 100000;
+    window_bench bench(settings);
+    bench.write_document(n);
+    Tfrm_tax_rates window(settings, bench.facts);
+    window.show();
+    const double opened = best_seconds(1, [&] { trigger(window, "aLoadFromXML"); });
+    report_line("open, " + format_int(n) + " entries", opened);
+
+    // The longest the event loop went without turning while the run was on.
+    using clock = std::chrono::steady_clock;
+    double longest_pause = 0;
+    const double analysed = best_seconds(1, [&] {
+        analyse(window);
+        auto last = clock::now();
+        while (window.findChild<background_analysis*>()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            const auto now = clock::now();
+            longest_pause = std::max(longest_pause, std::chrono::duration<double>(now - last).count());
+            last = now;
+        }
+        QCoreApplication::processEvents();
+    });
+    if (coloured_verdicts(protocol_box(window)) != n - 1)
+        std::abort();
+    report_line("analyse in the background until shown, " + format_int(n) + " entries", analysed);
+    report_line("  longest pause of the window meanwhile", longest_pause, "(the window stays responsive)");
+    const double peak = peak_memory_mb();
+    if (peak > 0)
+        std::printf("  peak memory of open + analyse + show, %s entries: %s MB  (target < 400 MB)\n",
+                    format_int(n).c_str(), format_fixed2(peak, ".").c_str());
+    std::fflush(stdout);
 }
 
 } // namespace
@@ -254,11 +352,22 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const auto store =
         make_file_register_controller(settings.filePath(QStringLiteral("registry.reg")), "velmaris-bench");
-    const bool quick = application.arguments().contains(QStringLiteral("--quick"));
-    bench_core(quick);
-    bench_documents(quick);
-    bench_cli(quick);
-    bench_window(*store, quick);
-    bench_startup(quick);
+    QStringList sections = application.arguments().mid(1);
+    const bool quick = sections.removeAll(QStringLiteral("--quick")) > 0;
+    const auto wanted = [&sections](const char* section) {
+        return sections.isEmpty() || sections.contains(QLatin1String(section));
+    };
+    if (wanted("core"))
+        bench_core(quick);
+    if (wanted("documents"))
+        bench_documents(quick);
+    if (wanted("cli"))
+        bench_cli(quick);
+    if (wanted("window"))
+        bench_window(*store, quick);
+    if (wanted("startup"))
+        bench_startup(quick);
+    if (sections.contains(QStringLiteral("large-window")))
+        bench_large_window(*store);
     return 0;
 }

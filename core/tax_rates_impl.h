@@ -49,6 +49,7 @@ private:
     bool sorted_before_last() const;
     void sort_by_year();
     void rotate_last_into_place();
+    bool append_in_order(const TItemsYear& items);
 };
 
 // The thresholds of a category under one edition of the law.

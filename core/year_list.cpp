@@ -145,6 +145,8 @@ struct year_group {
 
 void year_list_item_class::add_items(const TItemsYear& items)
 {
+    if (items_.empty() && append_in_order(items))
+        return;
     auto next = items.begin();
     // The fast path needs a sorted list; one ordinary add sorts it.
     while (next != items.end() && !std::is_sorted(items_.begin(), items_.end(), [](const auto& a, const auto& b) {
@@ -208,6 +210,32 @@ void year_list_item_class::add_items(const TItemsYear& items)
     ids_.resize(items_.size());
     for (std::size_t k = 0; k < items_.size(); ++k)
         ids_[k] = items_[k]->get_id();
+}
+
+// Into an empty list, items that come in year order (as a saved document
+// holds them) stay in that order and take the ids 1, 2, 3... in turn: what
+// adding them one by one gives. False, with nothing added, for any other order.
+bool year_list_item_class::append_in_order(const TItemsYear& items)
+{
+    std::uint16_t previous = 0;
+    for (const auto& item : items) {
+        if (!item)
+            continue;
+        if (item->get_year() < previous)
+            return false;
+        previous = item->get_year();
+    }
+    items_.reserve(items.size());
+    ids_.reserve(items.size());
+    for (const auto& item : items) {
+        if (!item)
+            continue;
+        const auto id = static_cast<std::int32_t>(items_.size()) + 1;
+        item->set_id(id);
+        items_.push_back(item);
+        ids_.push_back(id);
+    }
+    return true;
 }
 
 void year_list_item_class::update_item(const std::shared_ptr<year_item_interface>& item)

@@ -138,6 +138,7 @@ private:
 
     // The analysis run (tax_rates_analysis.cpp).
     void StartAnalysis();
+    void StartBackgroundAnalysis(const tax_case& subject);
     void RunAnalysis(const std::vector<std::shared_ptr<report_information_interface>>& protocols);
     void SetUpProtocolBox();
 

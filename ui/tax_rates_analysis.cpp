@@ -6,13 +6,18 @@
 
 #include "app/analysis_run.h"
 #include "core/tax_rates_impl.h"
+#include "ui/background_analysis.h"
 #include "ui/form_fonts.h"
+#include "ui/protocol_view.h"
 #include "ui/protocol_writer.h"
 #include "ui/user_prompts.h"
+#include "ui/velmaris_application.h"
 #include "ui/window_texts.h"
 
-#include <QScrollBar>
+#include <QProgressDialog>
 #include <QTextDocument>
+
+#include <stdexcept>
 
 void Tfrm_tax_rates::SetUpProtocolBox()
 {
@@ -30,6 +35,10 @@ void Tfrm_tax_rates::StartAnalysis()
     if (!CommitEdits())
         return;
     const tax_case subject = CurrentCase();
+    if (subject.debts && subject.debts->get_count() >= background_analysis::from_entries) {
+        StartBackgroundAnalysis(subject);
+        return;
+    }
     const auto outcome = run_analysis(subject, FLimitations, FFacts.assessment());
     if (!outcome.refusal.empty()) {
         prompts().notice(this, attention_caption, QString::fromStdString(outcome.refusal));
@@ -39,21 +48,42 @@ void Tfrm_tax_rates::StartAnalysis()
     FLastReport = make_protocol_report(subject, FLimitations, outcome, QDateTime::currentDateTime());
 }
 
+// A large case: the run goes on behind a busy dialog whose button cancels
+// it; a cancelled run leaves the box and the last report as they were.
+void Tfrm_tax_rates::StartBackgroundAnalysis(const tax_case& subject)
+{
+    auto* progress = new QProgressDialog(QStringLiteral("Идет анализ..."), QStringLiteral("Отменить"), 0, 0, this);
+    progress->setObjectName(QStringLiteral("dlgAnalysisProgress"));
+    progress->setWindowTitle(application_title);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(0);
+    progress->setAutoReset(false);
+    progress->setAutoClose(false);
+    auto* task = new background_analysis(subject, FLimitations, FFacts.assessment(), this);
+    task->setObjectName(QStringLiteral("backgroundAnalysis"));
+    connect(progress, &QProgressDialog::canceled, task, [task, progress] {
+        task->cancel();
+        progress->deleteLater();
+    });
+    connect(task, &background_analysis::finished, this, [this, task, progress] {
+        run_command([&] {
+            progress->deleteLater();
+            task->deleteLater();
+            auto result = task->take_result();
+            if (!result.failure.isEmpty())
+                throw std::runtime_error(result.failure.toStdString());
+            if (!result.outcome.refusal.empty()) {
+                prompts().notice(this, attention_caption, QString::fromStdString(result.outcome.refusal));
+                return;
+            }
+            ui->rProtocol->show_document(std::move(result.document));
+            FLastReport = std::move(result.report);
+        });
+    });
+    progress->show();
+}
+
 void Tfrm_tax_rates::RunAnalysis(const std::vector<std::shared_ptr<report_information_interface>>& protocols)
 {
-    auto* box = ui->rProtocol;
-    auto* document = box->document();
-    // The run replaces the box's content; keeping it for undo would hold every
-    // protocol twice. The user's own edits afterwards can be undone again.
-    document->setUndoRedoEnabled(false);
-    box->clear();
-    {
-        protocol_writer writer(*box);
-        for (const auto& protocol : protocols)
-            writer.show_report(*protocol);
-    }
-    document->setUndoRedoEnabled(true);
-    box->moveCursor(QTextCursor::End);
-    box->ensureCursorVisible();
-    box->setFocus();
+    ui->rProtocol->show_protocols(protocols);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -147,7 +148,8 @@ TEST(YearList, SumForYearsOverClosedRanges)
 }
 
 // Bulk adding is an optimisation of add_item and must never differ from it,
-// including on lists left unsorted by an edit and after deletions.
+// including on lists left unsorted by an edit, after deletions and for
+// items that come in year order.
 TEST(YearList, AddItemsEqualsAddingOneByOne)
 {
     std::mt19937 random(20261211);
@@ -171,8 +173,12 @@ TEST(YearList, AddItemsEqualsAddingOneByOne)
         }
         TItemsYear more;
         const int added = 1 + round % 25;
-        for (int k = 0; k < added; ++k) {
-            const auto y = static_cast<std::uint16_t>(year(random));
+        std::vector<std::uint16_t> years;
+        for (int k = 0; k < added; ++k)
+            years.push_back(static_cast<std::uint16_t>(year(random)));
+        if (round % 4 == 1) // in year order, as a saved document holds them
+            std::sort(years.begin(), years.end());
+        for (const auto y : years) {
             one_by_one->add_item(item(y));
             more.push_back(item(y));
         }

@@ -3,16 +3,24 @@
 
 #include "core/tax_rates_impl.h"
 #include "settings/register_ctrlr.h"
+#include "ui/background_analysis.h"
 #include "ui/protocol_writer.h"
 #include "ui/subject_datasource.h"
 #include "window_test_support.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QFile>
 #include <QFontDatabase>
+#include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <QTextBlock>
-#include <QTextEdit>
 
 #include <map>
 
@@ -28,7 +36,7 @@ protected:
     std::unique_ptr<Tfrm_tax_rates> window;
     subject_datasource_class* debts = nullptr;
     subject_datasource_class* liabilities = nullptr;
-    QTextEdit* box = nullptr;
+    QPlainTextEdit* box = nullptr;
 
     // The limitation periods are read when the window is made.
     void open_window(std::int32_t member_large = 3, std::int32_t member_very_large = 6, std::int32_t company_large = 4,
@@ -38,7 +46,7 @@ protected:
         window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
         debts = qobject_cast<subject_datasource_class*>(child<QTableView>(*window, "cxtvDebts").model());
         liabilities = qobject_cast<subject_datasource_class*>(child<QTableView>(*window, "cxtvLiabilities").model());
-        box = &child<QTextEdit>(*window, "rProtocol");
+        box = &child<QPlainTextEdit>(*window, "rProtocol");
     }
 
     void TearDown() override
@@ -57,13 +65,28 @@ protected:
 
     void analyse() { child<QPushButton>(*window, "bAnalysis").click(); }
 
+    // The lines as the box shows them, each with the background of its first
+    // character; an empty line has the background of the break before it.
+    // Lines break at paragraphs and at line separators.
     std::vector<protocol_line> protocol() const
     {
         std::vector<protocol_line> lines;
         for (QTextBlock block = box->document()->begin(); block.isValid(); block = block.next()) {
-            const QTextCharFormat format =
-                block.begin().atEnd() ? block.charFormat() : block.begin().fragment().charFormat();
-            lines.push_back({block.text(), format.background().color()});
+            protocol_line line{QString(), block.charFormat().background().color()};
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+                const QColor background = fragment.fragment().charFormat().background().color();
+                for (const QChar c : fragment.fragment().text()) {
+                    if (c == QChar::LineSeparator) {
+                        lines.push_back(line);
+                        line = {QString(), background};
+                        continue;
+                    }
+                    if (line.text.isEmpty())
+                        line.background = background;
+                    line.text += c;
+                }
+            }
+            lines.push_back(line);
         }
         return lines;
     }
@@ -198,4 +221,83 @@ TEST_F(Analysis, RefusesWithoutStoredPeriods)
     const auto shown = prompts_->take_shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].text, "Не задан срок давности");
+}
+
+TEST_F(Analysis, ProtocolShowsItsEndAndCopiesAsLines)
+{
+    open_window();
+    window->show();
+    std::vector<std::pair<int, double>> entries;
+    for (int year = 1990; year < 2030; ++year)
+        entries.emplace_back(year, 1000000);
+    fill(*debts, entries);
+    analyse();
+    QCoreApplication::processEvents();
+
+    // After a run the caret is at the end and the end is in view.
+    EXPECT_EQ(box->textCursor().position(), box->document()->characterCount() - 1);
+    auto* scroll = box->verticalScrollBar();
+    EXPECT_GT(scroll->maximum(), 0);
+    EXPECT_EQ(scroll->value(), scroll->maximum());
+    EXPECT_TRUE(box->viewport()->rect().contains(box->cursorRect()));
+
+    // Ctrl+A, Ctrl+C: the lines as plain text, one per line.
+    QApplication::clipboard()->clear();
+    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+    QStringList expected;
+    for (const auto& line : protocol())
+        expected << line.text;
+    EXPECT_EQ(QApplication::clipboard()->text(), expected.join(QLatin1Char('\n')));
+    EXPECT_EQ(box->toPlainText(), expected.join(QLatin1Char('\n')));
+    EXPECT_EQ(years_lines().size(), 39);
+}
+
+// Large cases run behind a busy dialog: the result arrives later, and a
+// cancel leaves the box and the last report as they were.
+TEST_F(Analysis, LargeCasesRunInTheBackgroundAndCanBeCancelled)
+{
+    open_window();
+    window->show();
+    fill(*debts, {{2005, 10}});
+    analyse();
+    const QString small_protocol = box->toPlainText();
+    const QString report = documents_folder_.filePath(QStringLiteral("report.html"));
+    const auto saved_report = [&] {
+        QFile::remove(report);
+        prompts_->file_answers = {report};
+        child<QAction>(*window, "aSaveProtocol").trigger();
+        QFile file(report);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    };
+    const QString small_report = saved_report();
+    ASSERT_TRUE(small_report.contains(QStringLiteral("2005")));
+
+    std::vector<std::pair<int, double>> entries;
+    for (int k = 0; k < background_analysis::from_entries; ++k)
+        entries.emplace_back(1990 + k % 50, 1000);
+    fill(*debts, entries);
+    const auto running = [&] { return window->findChild<background_analysis*>() != nullptr; };
+    const auto wait_until_done = [&] {
+        for (int k = 0; k < 6000 && running(); ++k)
+            QTest::qWait(20);
+        ASSERT_FALSE(running());
+    };
+
+    analyse();
+    auto* progress = window->findChild<QProgressDialog*>(QStringLiteral("dlgAnalysisProgress"));
+    ASSERT_NE(progress, nullptr);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_EQ(box->toPlainText(), small_protocol);
+    progress->findChild<QPushButton*>()->click();
+    wait_until_done();
+    EXPECT_EQ(box->toPlainText(), small_protocol);
+    EXPECT_EQ(saved_report(), small_report);
+    EXPECT_EQ(prompts_->take_shown().size(), 2u); // the two save dialogs, no message
+
+    analyse();
+    wait_until_done();
+    EXPECT_EQ(window->findChild<QProgressDialog*>(), nullptr);
+    EXPECT_EQ(years_lines().size(), background_analysis::from_entries - 1);
+    EXPECT_NE(saved_report(), small_report);
 }

@@ -15,10 +15,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTextEdit>
 
 #include <ostream>
 #include <utility>
@@ -75,7 +75,7 @@ window_state state_of(const QWidget& window)
                               "lVery_large_size_percent_sum"})
         state.labels << child<QLabel>(window, label).text();
     state.caption = window.windowTitle();
-    state.protocol = child<QTextEdit>(window, "rProtocol").toPlainText();
+    state.protocol = child<QPlainTextEdit>(window, "rProtocol").toPlainText();
     return state;
 }
 
@@ -205,7 +205,7 @@ TEST_F(DocumentCommands, NewEmptiesTablesAndProtocolAndForgetsTheFile)
 {
     Tfrm_tax_rates window(settings(), facts());
     run(window, "aLoadFromXML", previous_document());
-    child<QTextEdit>(window, "rProtocol").setPlainText("Протокол прежнего документа");
+    child<QPlainTextEdit>(window, "rProtocol").setPlainText("Протокол прежнего документа");
 
     EXPECT_TRUE(run(window, "aCreateNewItems").empty());
     const auto state = state_of(window);

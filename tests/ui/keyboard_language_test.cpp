@@ -13,11 +13,11 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
-#include <QTextEdit>
 #include <QTimer>
 #include <QTranslator>
 
@@ -146,10 +146,11 @@ TEST_F(KeyboardOnly, AddTwoRowsAnalyseAndSave)
 
     key(Qt::Key_F9);
     // A button's shortcut clicks it a moment later, as the click is animated.
-    auto& box = child<QTextEdit>(*window, "rProtocol");
+    auto& box = child<QPlainTextEdit>(*window, "rProtocol");
     EXPECT_TRUE(QTest::qWaitFor([&box] { return !box.toPlainText().isEmpty(); }, 2000));
-    EXPECT_TRUE(child<QTextEdit>(*window, "rProtocol").toPlainText().startsWith("Расчет финансовых лет: 2007,2009"))
-        << child<QTextEdit>(*window, "rProtocol").toPlainText().left(80).toStdString();
+    EXPECT_TRUE(
+        child<QPlainTextEdit>(*window, "rProtocol").toPlainText().startsWith("Расчет финансовых лет: 2007,2009"))
+        << child<QPlainTextEdit>(*window, "rProtocol").toPlainText().left(80).toStdString();
 
     const QString file = documents_folder_.filePath("по клавишам.kvl");
     prompts_->file_answers = {file};
@@ -166,7 +167,8 @@ TEST_F(KeyboardOnly, TabNeverStaysInATableOrTheProtocol)
         key(Qt::Key_Tab);
         EXPECT_NE(focused(), name);
     }
-    EXPECT_TRUE(child<QTextEdit>(*window, "rProtocol").toPlainText().isEmpty()) << "no tab typed into the protocol";
+    EXPECT_TRUE(child<QPlainTextEdit>(*window, "rProtocol").toPlainText().isEmpty())
+        << "no tab typed into the protocol";
 }
 
 TEST_F(KeyboardOnly, TablesAndProtocolShareTheHeight)

@@ -15,9 +15,9 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QTextEdit>
 
 #include <array>
 #include <functional>
@@ -432,13 +432,13 @@ protected:
     QString analyse(int category)
     {
         child<QComboBox>(*window, "cbxTypeSelect").setCurrentIndex(category);
-        child<QTextEdit>(*window, "rProtocol").clear();
+        child<QPlainTextEdit>(*window, "rProtocol").clear();
         child<QPushButton>(*window, "bAnalysis").click();
         const auto shown = prompts_->take_shown();
         if (!shown.empty())
             return shown[0].text;
-        return child<QTextEdit>(*window, "rProtocol").toPlainText().isEmpty() ? QStringLiteral("no protocol")
-                                                                              : QString();
+        return child<QPlainTextEdit>(*window, "rProtocol").toPlainText().isEmpty() ? QStringLiteral("no protocol")
+                                                                                   : QString();
     }
 
     // Key path -> default value of everything under HKEY_CLASSES_ROOT that a

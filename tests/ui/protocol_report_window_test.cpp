@@ -10,9 +10,9 @@
 #include <QDate>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTextEdit>
 
 namespace {
 
@@ -129,7 +129,7 @@ TEST_F(ProtocolReportWindow, NewAndOpenForgetTheLastProtocol)
                    "</count_debt_items></debts><liabilities><count_liabilit_items>0</count_liabilit_items>"
                    "</liabilities></definition_object></xml>");
     }
-    auto& box = child<QTextEdit>(*window, "rProtocol");
+    auto& box = child<QPlainTextEdit>(*window, "rProtocol");
     for (const char* command : {"aCreateNewItems", "aLoadFromXML"}) {
         SCOPED_TRACE(command);
         analyse_example();

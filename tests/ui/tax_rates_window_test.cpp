@@ -14,12 +14,12 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
-#include <QTextEdit>
 
 #include <stdexcept>
 
@@ -319,7 +319,7 @@ TEST_F(WindowStart, EditionSelectorSetsTheThresholdsAndTheCase)
     child<QPushButton>(analysed, "bInsDebt").click();
     child<QPushButton>(analysed, "bAnalysis").click();
     EXPECT_TRUE(
-        child<QTextEdit>(analysed, "rProtocol")
+        child<QPlainTextEdit>(analysed, "rProtocol")
             .toPlainText()
             .startsWith("Редакция ст.ст. 198, 199 УК РФ: с 12.04.2020 (Федеральный закон от 01.04.2020 № 73-ФЗ)"));
     prompts_->dialog_scripts.push_back([](QDialog& dialog) {
