@@ -2,6 +2,7 @@
 // administrator rights, it shows through HKEY_CLASSES_ROOT, and it goes when
 // unregistered. On the real registry of the user (in CI a Wine prefix of
 // its own), so only where no .kvl file type is registered yet.
+#include "settings/file_type_registrar_registry.h"
 #include "settings/register_ctrlr.h"
 #include "settings/registry_win32.h"
 
@@ -61,8 +62,10 @@ TEST(FileTypesMergedView, RegisteredForTheUserShowsInClassesRootAndGoesAgain)
         key_exists(HKEY_CURRENT_USER, L"Software\\Classes\\.kvl") ||
         key_exists(HKEY_CURRENT_USER, L"Software\\Classes\\Korvalen"))
         GTEST_SKIP() << "a .kvl file type is registered here already; it is left untouched";
-    const register_controller_class controller(make_win32_registry_provider(),
-                                               "C:\\Мои программы\\Velmaris\\bin\\velmaris.exe");
+    const auto registry = make_win32_registry_provider();
+    const register_controller_class controller(registry,
+                                               std::make_shared<registry_file_type_registrar_class>(
+                                                   registry, "C:\\Мои программы\\Velmaris\\bin\\velmaris.exe"));
 
     controller.register_extension(".kvl");
     EXPECT_EQ(default_value(HKEY_CURRENT_USER, L"Software\\Classes\\.kvl"), L"Korvalen");
