@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <stdexcept>
@@ -244,12 +245,12 @@ TEST_F(CommandLine, NeverWritesTheReportOverAnInput)
     const QString link = folder.filePath(QStringLiteral("ссылка.html"));
     ASSERT_TRUE(QFile::link(input, link));
 
-    const QString spellings[] = {
-        input,
-        folder.path() + QStringLiteral("/./дело.kvl"),
-        folder.path() + QStringLiteral("/папка/../дело.kvl"),
-        link,
-    };
+    QStringList spellings{input, folder.path() + QStringLiteral("/./дело.kvl"),
+                          folder.path() + QStringLiteral("/папка/../дело.kvl")};
+    // A symbolic link; on Windows QFile::link makes a shell shortcut, a file
+    // of its own that the report may replace.
+    if (QFileInfo(link).canonicalFilePath() == QFileInfo(input).canonicalFilePath())
+        spellings << link;
     for (const QString& report : spellings) {
         for (const QStringList& option :
              {QStringList{QStringLiteral("--html"), report}, QStringList{QStringLiteral("--html=") + report}}) {
