@@ -1,7 +1,6 @@
 #include "ui/compare_editions_frm.h"
 
 #include "core/editions.h"
-#include "ui/form_fonts.h"
 #include "ui/protocol_writer.h"
 
 #include <QDialogButtonBox>
@@ -16,7 +15,6 @@ Tfrm_compare_editions::Tfrm_compare_editions(QWidget* owner, const edition_compa
 {
     setObjectName(QStringLiteral("Tfrm_compare_editions"));
     setWindowTitle(QStringLiteral("Сравнение редакций"));
-    use_tahoma(*this, 8);
 
     auto* heading = new QLabel(QString::fromUtf8(edition_comparison_heading).chopped(1), this);
     heading->setObjectName(QStringLiteral("lHeading"));

@@ -4,7 +4,6 @@
 
 #include "core/number_format.h"
 #include "core/tax_rates_impl.h"
-#include "ui/form_fonts.h"
 #include "ui/typed_numbers.h"
 #include "ui/user_prompts.h"
 #include "ui/window_texts.h"
@@ -19,9 +18,6 @@ Tfrm_edit_year_item::Tfrm_edit_year_item(QWidget* owner, const QString& decimal_
       FDecimalSeparator(decimal_separator)
 {
     ui->setupUi(this);
-    use_tahoma(*this, 8);
-    use_tahoma(*ui->cxLabel1, 10);
-    use_tahoma(*ui->cxLabel2, 10);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);
     // Only digits reach the year; the sum takes digits, either separator, the

@@ -5,7 +5,6 @@
 #include "core/number_format.h"
 #include "core/tax_rates_impl.h"
 #include "settings/register_ctrlr.h"
-#include "ui/form_fonts.h"
 #include "ui/hourglass.h"
 #include "ui/user_prompts.h"
 #include "ui/velmaris_application.h"
@@ -19,23 +18,12 @@ namespace {
 // What the user typed; text that is not a whole number is 0.
 std::int32_t period_of(const QString& text) { return parse_int32(text.toStdString()).value_or(0); }
 
-void use_column_heading_font(QWidget& label)
-{
-    use_tahoma(label, 13);
-    QFont font = label.font();
-    font.setUnderline(true);
-    label.setFont(font);
-}
-
 } // namespace
 
 Tfrm_limitation::Tfrm_limitation(QWidget* owner, register_controller_class& settings)
     : QDialog(owner), ui(std::make_unique<Ui::Tfrm_limitation>()), FRegisterController(settings)
 {
     ui->setupUi(this);
-    use_tahoma(*this, 8);
-    use_column_heading_font(*ui->cxLabel4);
-    use_column_heading_font(*ui->cxLabel7);
     // A tool window: small caption bar with a close box, not resizable.
     setWindowFlags(Qt::Tool | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::CustomizeWindowHint);

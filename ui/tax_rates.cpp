@@ -5,7 +5,6 @@
 #include "core/number_format.h"
 #include "core/tax_rates_impl.h"
 #include "settings/register_ctrlr.h"
-#include "ui/form_fonts.h"
 #include "ui/hourglass.h"
 #include "ui/user_prompts.h"
 #include "ui/velmaris_application.h"
@@ -57,7 +56,6 @@ Tfrm_tax_rates::Tfrm_tax_rates(register_controller_class& settings, const platfo
       FCommandLineFile(command_line_file)
 {
     ui->setupUi(this);
-    use_tahoma(*this, 8);
     ppMenu = new QMenu(this);
     ppMenu->setObjectName(QStringLiteral("ppMenu"));
     ppMenu->addAction(ui->aDelFaceItem);

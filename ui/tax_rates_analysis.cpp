@@ -7,7 +7,6 @@
 #include "app/analysis_run.h"
 #include "core/tax_rates_impl.h"
 #include "ui/background_analysis.h"
-#include "ui/form_fonts.h"
 #include "ui/protocol_view.h"
 #include "ui/protocol_writer.h"
 #include "ui/user_prompts.h"
@@ -22,7 +21,6 @@
 void Tfrm_tax_rates::SetUpProtocolBox()
 {
     auto* box = ui->rProtocol;
-    use_tahoma(*box, 8);
     QPalette palette = box->palette();
     palette.setColor(QPalette::Base, color_from_value(color_undetermined));
     palette.setColor(QPalette::Text, Qt::black);

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -141,7 +142,7 @@ TEST_F(LimitationDialog, IsASmallToolWindowWithTheEditsInTabOrder)
     EXPECT_EQ(dialog.windowType(), Qt::Tool);
     EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "not resizable";
-    EXPECT_EQ(dialog.font().families().value(0), "Tahoma");
+    EXPECT_EQ(dialog.font().families(), QApplication::font().families()) << "the program's font";
 
     for (const char* heading : {"cxLabel4", "cxLabel7"}) {
         const QFont font = child<QLabel>(dialog, heading).font();

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -17,6 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -131,6 +134,25 @@ TEST_F(WindowStart, ThresholdsFollowTheCategoryInRussianRegionalSettings)
 
     selector.setCurrentIndex(-1); // no category: the labels stay
     EXPECT_EQ(thresholds(window)[0], "2000000,00 руб");
+}
+
+// The program object sets what every window shares: the forms' 8-point font
+// and a style whose menu-bar arrow is read without loading image plugins.
+TEST(ProgramSetUp, FormsFontAndTheMenuBarArrow)
+{
+    EXPECT_EQ(QApplication::font().pointSize(), 8);
+    const bool tahoma = QFontDatabase::families().contains("Tahoma", Qt::CaseInsensitive);
+    EXPECT_EQ(QApplication::font().families().value(0) == "Tahoma", tahoma);
+
+    QStyle* style = QApplication::style();
+    const QIcon arrow = style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    EXPECT_EQ(arrow.availableSizes(), QList<QSize>({{8, 5}, {16, 10}, {32, 20}}));
+    QStyleOption right_to_left;
+    right_to_left.direction = Qt::RightToLeft;
+    const QImage rtl =
+        style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, &right_to_left).pixmap(16, 16).toImage();
+    EXPECT_NE(rtl, arrow.pixmap(16, 16).toImage()) << "the arrow points the other way";
+    EXPECT_FALSE(style->standardIcon(QStyle::SP_MessageBoxWarning).isNull()) << "other icons come from the style";
 }
 
 TEST(WindowCaption, NamesTheFileWithoutFolderAndLastExtension)
