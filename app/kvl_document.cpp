@@ -167,19 +167,26 @@ void check_attribute_counts(const QByteArray& content, const QString& file_name)
 // documents have always been read; CDATA is always text.
 bool is_value_text(const QXmlStreamReader& xml)
 {
-    return xml.isCDATA() || (!xml.isWhitespace() && !xml.text().trimmed().isEmpty());
+    if (xml.isCDATA())
+        return true;
+    const QStringView text = xml.text();
+    return !text.isEmpty() && (!text.front().isSpace() || !text.trimmed().isEmpty());
 }
 
 // Appends as UTF-8; numbers, the bulk of a document, are plain ASCII.
 void append_utf8(std::string& out, QStringView text)
 {
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(text.size()));
+    char* ascii = out.data() + start;
     for (qsizetype k = 0; k < text.size(); ++k) {
         const char16_t c = text[k].unicode();
         if (c >= 0x80) {
+            out.resize(start + static_cast<std::size_t>(k));
             out += text.sliced(k).toUtf8().toStdString();
             return;
         }
-        out += static_cast<char>(c);
+        ascii[k] = static_cast<char>(c);
     }
 }
 
@@ -190,8 +197,6 @@ struct tracked_element {
 
     QLatin1StringView name;
     bool found = false;
-    bool open = false;
-    int depth = 0;
     int children = 0; // direct child elements so far
     std::string text; // of the current child, UTF-8
     bool has_text = false;
@@ -311,7 +316,11 @@ private:
         return QStringLiteral("текст не является правильным XML");
     }
 
-    std::array<tracked_element*, 3> tracked() { return {&definition_, &debts_.element, &liabilities_.element}; }
+    // The tracked element whose direct child is the current element, if any.
+    tracked_element* parent() const
+    {
+        return depth_ > 0 ? open_at_depth_[static_cast<std::size_t>(depth_ - 1)] : nullptr;
+    }
 
     void start_element()
     {
@@ -321,44 +330,41 @@ private:
             return;
         }
         const QStringView name = xml_.qualifiedName();
-        for (tracked_element* element : tracked()) {
-            if (element->open && depth_ == element->depth + 1) {
-                ++element->children;
-                element->text.clear();
-                element->has_text = false;
-            }
+        if (tracked_element* element = parent()) {
+            ++element->children;
+            element->text.clear();
+            element->has_text = false;
+            if (element == &definition_)
+                child_is_edition_ = definition_.children > 2 && name == QLatin1StringView("edition");
         }
-        if (definition_.open && depth_ == definition_.depth + 1)
-            child_is_edition_ = definition_.children > 2 && name == QLatin1StringView("edition");
-        for (tracked_element* element : tracked()) {
+        if (unfound_ == 0)
+            return;
+        for (tracked_element* element : {&definition_, &debts_.element, &liabilities_.element}) {
             if (!element->found && name == element->name) {
                 element->found = true;
-                element->open = true;
-                element->depth = depth_;
+                --unfound_;
+                open_at_depth_[static_cast<std::size_t>(depth_)] = element;
             }
         }
     }
 
     void characters()
     {
-        for (tracked_element* element : tracked()) {
-            if (element->open && depth_ == element->depth + 1) {
-                append_utf8(element->text, xml_.text());
-                element->has_text = true;
-            }
+        if (tracked_element* element = parent()) {
+            append_utf8(element->text, xml_.text());
+            element->has_text = true;
         }
     }
 
     void end_element()
     {
-        if (definition_.open && depth_ == definition_.depth + 1)
-            end_definition_child();
-        for (table_reader* table : {&debts_, &liabilities_})
-            if (table->element.open && depth_ == table->element.depth + 1)
-                table->end_child(separator_);
-        for (tracked_element* element : tracked())
-            if (element->open && depth_ == element->depth)
-                element->open = false;
+        if (tracked_element* element = parent()) {
+            if (element == &definition_)
+                end_definition_child();
+            else
+                (element == &debts_.element ? debts_ : liabilities_).end_child(separator_);
+        }
+        open_at_depth_[static_cast<std::size_t>(depth_)] = nullptr;
         --depth_;
     }
 
@@ -423,6 +429,11 @@ private:
     std::string separator_;
     int depth_ = 0;
     bool any_element_ = false;
+    // Which tracked element is open at each depth; the elements are found in
+    // document order, so at most one is open at a depth.
+    // (One more than the deepest allowed: the element that is refused.)
+    std::array<tracked_element*, max_depth + 2> open_at_depth_{};
+    int unfound_ = 3;
 
     tracked_element definition_{QLatin1StringView("definition_object")};
     std::optional<std::string> category_;

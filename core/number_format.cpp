@@ -1,8 +1,10 @@
 #include "core/number_format.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 namespace {
@@ -31,6 +33,39 @@ std::string replace_point(std::string_view text, std::string_view decimal_separa
 }
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits with at most one point or comma and nothing else, read exactly
+// where that is simple: up to 15 significant digits are a whole number a
+// double holds exactly, and so is 10^k up to k = 22; their quotient, rounded
+// once, is the nearest double to the decimal, which is what from_chars gives
+// too. Nothing otherwise.
+std::optional<double> simple_decimal(std::string_view text)
+{
+    static constexpr double powers_of_ten[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    std::uint64_t digits = 0;
+    int significant = 0;
+    int after_point = -1;
+    bool any_digit = false;
+    for (const char c : text) {
+        if ((c == '.' || c == ',') && after_point < 0) {
+            after_point = 0;
+            continue;
+        }
+        if (!is_digit(c))
+            return std::nullopt;
+        any_digit = true;
+        digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+        if (digits != 0 && ++significant > 15)
+            return std::nullopt;
+        if (after_point >= 0 && ++after_point > 22)
+            return std::nullopt;
+    }
+    if (!any_digit)
+        return std::nullopt;
+    const double whole = static_cast<double>(digits);
+    return after_point > 0 ? whole / powers_of_ten[after_point] : whole;
+}
 
 } // namespace
 
@@ -103,28 +138,43 @@ std::optional<std::int32_t> parse_int32(std::string_view text)
 
 std::optional<double> parse_decimal(std::string_view text, std::string_view decimal_separator)
 {
+    // The usual sum, plain digits with a point or a comma, is read at once (a
+    // document's reader comes here for every sum); a separator with digits
+    // in it would give those digits another meaning.
+    if (std::none_of(decimal_separator.begin(), decimal_separator.end(), is_digit))
+        if (const auto simple = simple_decimal(text))
+            return simple;
     text = trim_blanks(text);
-    std::string normalized;
-    normalized.reserve(text.size());
+    // Written with plain points into a buffer on the stack, or on the heap for
+    // a text longer than any sum.
+    char local[64];
+    std::string heap;
+    char* normalized = local;
+    if (text.size() > sizeof local) {
+        heap.resize(text.size());
+        normalized = heap.data();
+    }
+    std::size_t length = 0;
     int separators = 0;
+    const char separator_start = decimal_separator.empty() ? '\0' : decimal_separator.front();
     for (std::size_t i = 0; i < text.size();) {
-        if (!decimal_separator.empty() && text.substr(i).starts_with(decimal_separator)) {
-            normalized += '.';
+        if (text[i] == separator_start && !decimal_separator.empty() && text.substr(i).starts_with(decimal_separator)) {
+            normalized[length++] = '.';
             ++separators;
             i += decimal_separator.size();
         } else if (text[i] == ',' || text[i] == '.') {
-            normalized += '.';
+            normalized[length++] = '.';
             ++separators;
             ++i;
         } else {
-            normalized += text[i];
+            normalized[length++] = text[i];
             ++i;
         }
     }
     if (separators > 1)
         return std::nullopt;
 
-    std::string_view number = normalized;
+    std::string_view number(normalized, length);
     bool negative = false;
     if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
         negative = number.front() == '-';

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <optional>
+#include <random>
+#include <string>
 
 TEST(NumberFormat, FixedWithTwoDecimals)
 {
@@ -55,4 +60,64 @@ TEST(NumberFormat, ParsesDecimalsWithEitherSeparator)
     EXPECT_EQ(parse_decimal("600000", ","), 600000);
     for (const char* bad : {"", "1,2,3", "1.2,3", "abc", "inf", "nan", "12р", "-", ",", "0x1p3"})
         EXPECT_EQ(parse_decimal(bad, ","), std::nullopt) << bad;
+}
+
+// Plain decimals take a quicker road than from_chars; it must end at the very
+// same double, last bit and sign of zero included, or refuse the same texts.
+TEST(NumberFormat, DecimalsReadExactlyAsFromCharsReadsThem)
+{
+    const auto from_chars_reading = [](const std::string& text) -> std::optional<double> {
+        double value = 0;
+        const char* const end = text.data() + text.size();
+        const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::general);
+        if (error != std::errc() || stop != end)
+            return std::nullopt;
+        return value;
+    };
+    const auto same = [](std::optional<double> a, std::optional<double> b) {
+        return a.has_value() == b.has_value() && (!a || std::memcmp(&*a, &*b, sizeof(double)) == 0);
+    };
+    std::vector<std::string> texts = {"5.",
+                                      ".5",
+                                      "0.",
+                                      "0",
+                                      "00012.3400",
+                                      "999999999999999",
+                                      "9999999999999999",
+                                      "0.1",
+                                      "123456789012345.6",
+                                      "4503599627370497",
+                                      "9007199254740993",
+                                      "1.0000000000000000000001",
+                                      "0.0000000000000000000001",
+                                      "100000000000000000000000",
+                                      "0.30000000000000004",
+                                      "8.589973e9",
+                                      "1e22"};
+    std::mt19937 random(20261212);
+    const auto digits = [&](int count) {
+        std::string text;
+        for (int k = 0; k < count; ++k)
+            text += static_cast<char>('0' + random() % 10);
+        return text;
+    };
+    for (int k = 0; k < 200000; ++k) {
+        std::string text = digits(static_cast<int>(random() % 18));
+        if (random() % 4 != 0)
+            text += '.' + digits(static_cast<int>(random() % 25));
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        for (const std::string& signed_text : {text, "-" + text}) {
+            const bool minus = !signed_text.empty() && signed_text.front() == '-';
+            auto expected = from_chars_reading(minus ? signed_text.substr(1) : signed_text);
+            if (minus && expected)
+                expected = -*expected;
+            std::string with_comma = signed_text;
+            std::replace(with_comma.begin(), with_comma.end(), '.', ',');
+            ASSERT_TRUE(same(parse_decimal(signed_text, "."), expected)) << signed_text;
+            ASSERT_TRUE(same(parse_decimal(with_comma, "."), expected)) << with_comma;
+            ASSERT_TRUE(same(parse_decimal(with_comma, ","), expected)) << with_comma;
+        }
+    }
 }
