@@ -211,7 +211,7 @@ struct table_reader {
     std::int32_t count = 0;
     std::uint16_t year = 0;
     double sum = 0;
-    TItemsYear items;
+    std::vector<std::pair<std::uint16_t, double>> pairs;
 
     void end_child(std::string_view decimal_separator)
     {
@@ -231,7 +231,7 @@ struct table_reader {
         } else {
             if (element.has_text)
                 sum = parse_decimal(element.text, decimal_separator).value_or(0.0);
-            items.push_back(std::make_shared<year_item_class>(year, sum));
+            pairs.emplace_back(year, sum);
         }
     }
 
@@ -243,12 +243,21 @@ struct table_reader {
             fail_structure(file_name, QStringLiteral("в таблице «%1» нет числа записей").arg(caption));
         if (!count_has_text)
             fail_structure(file_name, QStringLiteral("в таблице «%1» не указано число записей").arg(caption));
-        const auto pairs = static_cast<std::size_t>(std::max(count, 0));
-        if (items.size() < pairs)
+        if (pairs.size() < static_cast<std::size_t>(std::max(count, 0)))
             fail_structure(file_name, QStringLiteral("в таблице «%1» меньше записей, чем указано: %2 вместо %3")
                                           .arg(caption)
-                                          .arg(items.size())
+                                          .arg(pairs.size())
                                           .arg(count));
+        // The entries live in one block that the last of them frees: a large
+        // table is one allocation, not one for every entry.
+        auto block = std::make_shared<std::vector<year_item_class>>();
+        block->reserve(pairs.size());
+        for (const auto& [pair_year, pair_sum] : pairs)
+            block->emplace_back(pair_year, pair_sum);
+        TItemsYear items;
+        items.reserve(block->size());
+        for (year_item_class& item : *block)
+            items.emplace_back(block, &item);
         auto result = std::make_shared<year_list_item_class>();
         result->add_items(items);
         return result;

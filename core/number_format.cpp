@@ -122,6 +122,14 @@ std::string format_general15(double value, std::string_view decimal_separator)
 
 std::optional<std::int32_t> parse_int32(std::string_view text)
 {
+    // Up to nine bare digits, as every year and count in a document is: no
+    // overflow is possible, so no checks are needed.
+    if (!text.empty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), is_digit)) {
+        std::int32_t value = 0;
+        for (const char c : text)
+            value = value * 10 + (c - '0');
+        return value;
+    }
     text = trim_blanks(text);
     const bool plus = !text.empty() && text.front() == '+';
     if (plus)

@@ -44,6 +44,11 @@ TEST(NumberFormat, ParsesIntegers)
     EXPECT_EQ(parse_int32("-2"), -2);
     EXPECT_EQ(parse_int32(" 7 "), 7);
     EXPECT_EQ(parse_int32("+3"), 3);
+    // Nine digits are read on a shorter road than ten; both ends agree.
+    EXPECT_EQ(parse_int32("999999999"), 999999999);
+    EXPECT_EQ(parse_int32("000000001"), 1);
+    EXPECT_EQ(parse_int32("0000000012"), 12);
+    EXPECT_EQ(parse_int32("2147483647"), 2147483647);
     for (const char* bad : {"", " ", "abc", "3 years", "1.5", "2147483648", "-", "0x10", "+-5", "-+5", "++5", "--5"})
         EXPECT_EQ(parse_int32(bad), std::nullopt) << bad;
 }
