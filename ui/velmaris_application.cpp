@@ -57,6 +57,7 @@ QFont forms_font()
     if (QFontDatabase::families().contains(QStringLiteral("Tahoma"), Qt::CaseInsensitive))
         font.setFamilies({QStringLiteral("Tahoma")});
     font.setPointSize(8);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
