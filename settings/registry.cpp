@@ -5,6 +5,20 @@ std::string registry_root_name(registry_root_key root)
     return root == registry_root_key::classes_root ? "HKEY_CLASSES_ROOT" : "HKEY_CURRENT_USER";
 }
 
+registry_data_type registry_data_type_of(std::uint32_t type_number)
+{
+    switch (type_number) {
+    case 1:
+        return registry_data_type::string;
+    case 2:
+        return registry_data_type::expand_string;
+    case 4:
+        return registry_data_type::integer;
+    default:
+        return registry_data_type::other;
+    }
+}
+
 registry_invalid_type_error registry_invalid_type_error::for_value(const std::string& value_name)
 {
     return registry_invalid_type_error("Недопустимый тип данных значения «" + value_name +

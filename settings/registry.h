@@ -58,6 +58,10 @@ enum class registry_data_type {
     other,         // any other kind of data
 };
 
+// The data type of a registry type number (REG_SZ is 1, REG_EXPAND_SZ 2,
+// REG_DWORD 4), as both stores number their values.
+registry_data_type registry_data_type_of(std::uint32_t type_number);
+
 // One registry access object: a root key and at most one open key. Paths are
 // always taken from the root key, whichever key is open.
 class registry_access_interface {

@@ -204,16 +204,7 @@ registry_data_type registry_text_value::data_type() const
     case form::raw:
         break;
     }
-    switch (raw_type) {
-    case reg_sz:
-        return registry_data_type::string;
-    case reg_expand_sz:
-        return registry_data_type::expand_string;
-    case reg_dword:
-        return registry_data_type::integer;
-    default:
-        return registry_data_type::other;
-    }
+    return registry_data_type_of(raw_type);
 }
 
 std::string registry_text_value_string(const registry_text_value& value)

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+static_assert(REG_SZ == 1 && REG_EXPAND_SZ == 2 && REG_DWORD == 4, "the type numbers registry_data_type_of takes");
 namespace {
 
 std::wstring wide(std::string_view text)
@@ -155,16 +156,7 @@ public:
         DWORD type = REG_NONE;
         if (RegQueryValueExW(key_, wide(name).c_str(), nullptr, &type, nullptr, nullptr) != ERROR_SUCCESS)
             return registry_data_type::none;
-        switch (type) {
-        case REG_SZ:
-            return registry_data_type::string;
-        case REG_EXPAND_SZ:
-            return registry_data_type::expand_string;
-        case REG_DWORD:
-            return registry_data_type::integer;
-        default:
-            return registry_data_type::other;
-        }
+        return registry_data_type_of(type);
     }
 
     std::string read_string(const std::string& name) const override
@@ -174,29 +166,30 @@ public:
         const std::wstring value_name = wide(name);
         // RegQueryValueExW rather than RegGetValueW: the latter would expand
         // REG_EXPAND_SZ. The type is checked here, since the call itself
-        // reads any kind of data.
-        for (;;) {
-            DWORD type = REG_NONE;
-            DWORD size = 0;
-            LSTATUS status = RegQueryValueExW(key_, value_name.c_str(), nullptr, &type, nullptr, &size);
+        // reads any kind of data. False: there is no such value.
+        const auto found_text = [&](LSTATUS status, DWORD type) {
             if (status == ERROR_FILE_NOT_FOUND)
-                return {};
+                return false;
             if (status != ERROR_SUCCESS)
                 throw read_error(name, status);
             if (type != REG_SZ && type != REG_EXPAND_SZ)
                 throw registry_invalid_type_error::for_value(name);
+            return true;
+        };
+        for (;;) {
+            DWORD type = REG_NONE;
+            DWORD size = 0;
+            LSTATUS status = RegQueryValueExW(key_, value_name.c_str(), nullptr, &type, nullptr, &size);
+            if (!found_text(status, type))
+                return {};
             // Room for a terminating null that the stored data may lack.
             std::vector<BYTE> data(size + 2 * sizeof(wchar_t), 0);
             DWORD got = size;
             status = RegQueryValueExW(key_, value_name.c_str(), nullptr, &type, data.data(), &got);
             if (status == ERROR_MORE_DATA)
                 continue; // the value grew in between
-            if (status == ERROR_FILE_NOT_FOUND)
+            if (!found_text(status, type))
                 return {};
-            if (status != ERROR_SUCCESS)
-                throw read_error(name, status);
-            if (type != REG_SZ && type != REG_EXPAND_SZ)
-                throw registry_invalid_type_error::for_value(name);
             std::wstring text(got / sizeof(wchar_t), L'\0');
             std::memcpy(text.data(), data.data(), text.size() * sizeof(wchar_t));
             if (const auto end = text.find(L'\0'); end != std::wstring::npos)
