@@ -65,24 +65,14 @@ TEST(RussianTexts, MessageBoxesShowQtsOwnButtonsInRussian)
         EXPECT_TRUE(text == "OK" || !text.contains(QRegularExpression("^[A-Za-z ]+$"))) << text.toStdString();
 }
 
-class KeyboardOnly : public ui_test {
+class KeyboardOnly : public window_test {
 protected:
-    std::unique_ptr<Tfrm_tax_rates> window;
-
     void SetUp() override
     {
-        ui_test::SetUp();
-        settings().save_limitations({2, 5, 2, 5});
-        window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
+        window_test::SetUp();
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        ui_test::TearDown();
     }
 
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)

@@ -16,23 +16,8 @@
 
 namespace {
 
-class ProtocolReportWindow : public ui_test {
+class ProtocolReportWindow : public window_test {
 protected:
-    std::unique_ptr<Tfrm_tax_rates> window;
-
-    void SetUp() override
-    {
-        ui_test::SetUp();
-        settings().save_limitations({2, 5, 2, 5});
-        window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
-    }
-
-    void TearDown() override
-    {
-        window.reset();
-        ui_test::TearDown();
-    }
-
     void analyse_example()
     {
         const auto fill = [this](const char* view, double sum) {

@@ -136,6 +136,19 @@ void ui_test::TearDown()
     prompts_ = nullptr;
 }
 
+void window_test::SetUp()
+{
+    ui_test::SetUp();
+    settings().save_limitations({2, 5, 2, 5});
+    window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
+}
+
+void window_test::TearDown()
+{
+    window.reset();
+    ui_test::TearDown();
+}
+
 platform_facts ui_test::facts() const
 {
     platform_facts facts;

@@ -5,6 +5,7 @@
 
 #include "app/platform_facts.h"
 #include "settings/register_ctrlr.h"
+#include "ui/tax_rates.h"
 #include "ui/user_prompts.h"
 
 #include <QDialog>
@@ -14,6 +15,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -87,4 +89,14 @@ protected:
     platform_facts facts() const;
     // The settings store of the test, in a temporary folder.
     register_controller_class& settings() const { return *settings_; }
+};
+
+// The main window, made over settings with every limitation period set; it
+// is gone before the checks of ui_test's tear-down.
+class window_test : public ui_test {
+protected:
+    std::unique_ptr<Tfrm_tax_rates> window;
+
+    void SetUp() override;
+    void TearDown() override;
 };
