@@ -136,6 +136,11 @@ private:
         if ((lock_file.exists() || lock_file.isSymLink()) && (!lock_file.isFile() || lock_file.isSymLink()))
             throw registry_store_error("Файл блокировки «" + native(lock_name()) +
                                        "» — не обычный файл: удалите его, чтобы сохранять настройки");
+        // A copy killed between creating the lock file and writing its
+        // process number into it leaves a lock that names no owner; Qt deems
+        // such a lock stale only after this long. A change holds the lock for
+        // milliseconds, so five seconds are never a live copy's.
+        lock.setStaleLockTime(std::chrono::seconds(5));
         // Short polls rather than QLockFile's growing waits: copies that save
         // one after another must not starve a waiting one.
         const QDeadlineTimer deadline(lock_timeout_);

@@ -232,6 +232,27 @@ TEST_F(registry_file, a_write_that_cannot_get_the_lock_leaves_the_file_as_it_was
     EXPECT_EQ(contents(file_), before);
 }
 
+// A copy killed while it took the lock leaves a lock file that names no
+// owner: a fresh one is honoured, one older than a change could take is not.
+TEST_F(registry_file, a_lock_file_naming_no_owner_stops_saves_only_briefly)
+{
+    const auto controller = make_file_register_controller(file_, "velmaris");
+    controller->save_limitations({1, 2, 0, 0});
+    QFile lock(file_ + QStringLiteral(".lock"));
+    ASSERT_TRUE(lock.open(QIODevice::WriteOnly)); // empty, as a killed copy leaves it
+    lock.close();
+    EXPECT_THROW(controller->save_limitations({3, 4, 0, 0}), registry_error) << "a copy may be taking it right now";
+
+    ASSERT_TRUE(lock.open(QIODevice::Append));
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
+    lock.close();
+    QElapsedTimer clock;
+    clock.start();
+    controller->save_limitations({3, 4, 0, 0});
+    EXPECT_LT(clock.elapsed(), 1000) << "not waited for";
+    EXPECT_EQ(periods(*controller), (std::vector<int>{3, 4, 0, 0}));
+}
+
 // Eight copies save their own sets at once, again and again, while this one
 // reads: every set read is one that a copy saved.
 TEST_F(registry_file, concurrent_saves_and_reads_see_whole_sets)
