@@ -175,7 +175,8 @@ TEST_F(WindowStart, MenuHoldsEveryCommand)
     Tfrm_tax_rates window(settings(), facts());
     QStringList entries;
     QStringList shortcuts;
-    // Every menu and item has an accelerator, unique within its menu.
+    // Every menu and item has an accelerator, unique within its menu, and a
+    // Russian letter: the one keyboard layout that reaches all of them.
     const auto shown = [](const QString& text) {
         EXPECT_EQ(text.count('&'), 1) << text.toStdString();
         return QString(text).remove('&');
@@ -186,6 +187,7 @@ TEST_F(WindowStart, MenuHoldsEveryCommand)
             if (!action->isSeparator()) {
                 const QChar accelerator = action->text().at(action->text().indexOf('&') + 1).toLower();
                 EXPECT_FALSE(accelerators.contains(accelerator)) << action->text().toStdString();
+                EXPECT_EQ(accelerator.script(), QChar::Script_Cyrillic) << action->text().toStdString();
                 accelerators.insert(accelerator);
             }
             if (action->isSeparator())
