@@ -8,9 +8,10 @@
 #include "ui/user_prompts.h"
 #include "ui/window_texts.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QRegularExpressionValidator>
 
-#include <algorithm>
 
 Tfrm_edit_year_item::Tfrm_edit_year_item(QWidget* owner, const QString& decimal_separator,
                                          std::shared_ptr<year_item_interface> item)
@@ -47,8 +48,14 @@ void Tfrm_edit_year_item::ShowModeCaption()
 {
     const QString mode = FItem ? QStringLiteral("обновить") : QStringLiteral("добавить");
     setWindowTitle(application_title + QStringLiteral(" - ") + mode + QStringLiteral(" даные"));
-    // Wide enough for the whole caption beside the title bar's buttons.
-    setMinimumWidth(std::max(minimumWidth(), fontMetrics().horizontalAdvance(windowTitle()) + 120));
+    // Wide enough for the whole caption beside the title bar's buttons, in
+    // the system's title font, which window managers often show in bold.
+    // The dialog takes the size its layout asks for, so the panel asks.
+    QFont title_font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title_font.setBold(true);
+    const QMargins margins = layout()->contentsMargins();
+    ui->Panel1->setMinimumWidth(QFontMetrics(title_font).horizontalAdvance(windowTitle()) + 120 - margins.left() -
+                                margins.right());
 }
 
 void Tfrm_edit_year_item::ShowItem()

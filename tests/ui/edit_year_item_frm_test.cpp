@@ -3,6 +3,9 @@
 #include "core/tax_rates_impl.h"
 #include "window_test_support.h"
 
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -41,6 +44,11 @@ TEST_F(EditYearItemDialog, AddModeMakesANewItemFromTheInitialTexts)
 {
     dialog_under_test add;
     EXPECT_EQ(add.dialog.windowTitle(), title + " - добавить даные");
+    // The long caption fits a title bar in the system's title font, bold.
+    QFont title_font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    title_font.setBold(true);
+    add.dialog.layout()->activate();
+    EXPECT_GT(add.dialog.width(), QFontMetrics(title_font).horizontalAdvance(add.dialog.windowTitle()));
     EXPECT_EQ(add.year.text(), "2000");
     EXPECT_EQ(add.sum.text(), "0");
     EXPECT_EQ(add.dialog.GetItem(), nullptr);
