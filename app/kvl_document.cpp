@@ -5,7 +5,6 @@
 #include "core/tax_rates_impl.h"
 #include "settings/file_access.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
@@ -267,13 +266,8 @@ struct table_reader {
 class kvl_reader {
 public:
     kvl_reader(const QByteArray& content, const QString& file_name, const QString& decimal_separator)
-        : file_name_(file_name), separator_(decimal_separator.toStdString())
+        : xml_(content), file_name_(file_name), separator_(decimal_separator.toStdString())
     {
-        // Through a device the reader decodes the text a piece at a time,
-        // which a large document reads measurably faster than handed over whole.
-        input_.setData(content);
-        input_.open(QIODevice::ReadOnly);
-        xml_.setDevice(&input_);
         // As the document model read them: prefixes are part of the name.
         xml_.setNamespaceProcessing(false);
     }
@@ -346,12 +340,9 @@ private:
             if (element == &definition_)
                 child_is_edition_ = definition_.children > 2 && name == QLatin1StringView("edition");
         }
-        if (unfound_ == 0)
-            return;
         for (tracked_element* element : {&definition_, &debts_.element, &liabilities_.element}) {
             if (!element->found && name == element->name) {
                 element->found = true;
-                --unfound_;
                 open_at_depth_[static_cast<std::size_t>(depth_)] = element;
             }
         }
@@ -432,7 +423,6 @@ private:
         return result;
     }
 
-    QBuffer input_;
     QXmlStreamReader xml_;
     QString file_name_;
     std::string separator_;
@@ -442,7 +432,6 @@ private:
     // document order, so at most one is open at a depth.
     // (One more than the deepest allowed: the element that is refused.)
     std::array<tracked_element*, max_depth + 2> open_at_depth_{};
-    int unfound_ = 3;
 
     tracked_element definition_{QLatin1StringView("definition_object")};
     std::optional<std::string> category_;
