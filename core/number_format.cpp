@@ -153,36 +153,27 @@ std::optional<double> parse_decimal(std::string_view text, std::string_view deci
         if (const auto simple = simple_decimal(text))
             return simple;
     text = trim_blanks(text);
-    // Written with plain points into a buffer on the stack, or on the heap for
-    // a text longer than any sum.
-    char local[64];
-    std::string heap;
-    char* normalized = local;
-    if (text.size() > sizeof local) {
-        heap.resize(text.size());
-        normalized = heap.data();
-    }
-    std::size_t length = 0;
+    std::string normalized;
+    normalized.reserve(text.size());
     int separators = 0;
-    const char separator_start = decimal_separator.empty() ? '\0' : decimal_separator.front();
     for (std::size_t i = 0; i < text.size();) {
-        if (text[i] == separator_start && !decimal_separator.empty() && text.substr(i).starts_with(decimal_separator)) {
-            normalized[length++] = '.';
+        if (!decimal_separator.empty() && text.substr(i).starts_with(decimal_separator)) {
+            normalized += '.';
             ++separators;
             i += decimal_separator.size();
         } else if (text[i] == ',' || text[i] == '.') {
-            normalized[length++] = '.';
+            normalized += '.';
             ++separators;
             ++i;
         } else {
-            normalized[length++] = text[i];
+            normalized += text[i];
             ++i;
         }
     }
     if (separators > 1)
         return std::nullopt;
 
-    std::string_view number(normalized, length);
+    std::string_view number = normalized;
     bool negative = false;
     if (!number.empty() && (number.front() == '+' || number.front() == '-')) {
         negative = number.front() == '-';

@@ -50,7 +50,9 @@ public:
 
 // The forms' font, 8 points: Tahoma where it is installed, the system's sans
 // font elsewhere. A family that is not installed is never asked for, since
-// that makes every font lookup search for fallbacks.
+// that makes every font lookup search for fallbacks. Russian and Latin text
+// needs no OpenType shaping: all it gave was kerning, at a fifth of the
+// window's start-up.
 QFont forms_font()
 {
     QFont font = QApplication::font();
