@@ -264,23 +264,6 @@ QString protocol_report_html(const std::vector<protocol_report>& reports, const 
     return html;
 }
 
-namespace {
-
-// Why opening for writing failed, as far as the file system tells.
-QString open_for_writing_failure(const QString& path, QFileDevice::FileError error)
-{
-    const QFileInfo target(path);
-    if (target.isDir())
-        return QStringLiteral("это папка, а не файл");
-    if (!QFileInfo(target.absolutePath()).isDir())
-        return QStringLiteral("папка «%1» не найдена").arg(QDir::toNativeSeparators(target.absolutePath()));
-    if (error == QFileDevice::OpenError)
-        return QStringLiteral("нет доступа на запись");
-    return file_error_text(error);
-}
-
-} // namespace
-
 protocol_report_file::protocol_report_file(const QString& path, const QLocale& locale) : path_(path)
 {
     // A device or a pipe cannot be replaced by a new file beside it, and

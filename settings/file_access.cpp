@@ -27,7 +27,8 @@ QString size_text(qint64 bytes)
     return QStringLiteral("%1 байт").arg(bytes);
 }
 
-// Why opening for writing failed, as far as the file system tells.
+} // namespace
+
 QString open_for_writing_failure(const QString& path, QFileDevice::FileError error)
 {
     const QFileInfo target(path);
@@ -39,8 +40,6 @@ QString open_for_writing_failure(const QString& path, QFileDevice::FileError err
         return QStringLiteral("нет доступа на запись");
     return file_error_text(error);
 }
-
-} // namespace
 
 file_access_error::file_access_error(const QString& message, const QString& reason)
     : std::runtime_error(message.toStdString()), reason_(reason)

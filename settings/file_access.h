@@ -23,6 +23,10 @@ private:
 // What failed, in the user's words: "файл не найден", "на диске не хватает места", …
 QString file_error_text(QFileDevice::FileError error);
 
+// Why opening the file for writing failed, as far as the file system tells:
+// a folder in its place, a missing folder, no right to write, or the kind.
+QString open_for_writing_failure(const QString& path, QFileDevice::FileError error);
+
 // The content of a regular file of at most `max_size` bytes. Folders, devices
 // and FIFOs (and symlinks to them) are refused before the file is opened, so
 // that a read never blocks or grows without end; so is a larger file.

@@ -101,7 +101,9 @@ TEST_F(ProtocolReportWindow, AFailedSaveIsShown)
     const auto shown = prompts_->take_shown();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().kind, QStringLiteral("error"));
-    EXPECT_TRUE(shown.back().text.contains(QStringLiteral("протокол.pdf")));
+    EXPECT_EQ(shown.back().text, "Не удалось записать протокол в файл «" +
+                                     QDir::toNativeSeparators(blocker + QStringLiteral("/протокол.pdf")) +
+                                     "»: папка «" + QDir::toNativeSeparators(blocker) + "» не найдена");
 }
 
 TEST_F(ProtocolReportWindow, NewAndOpenForgetTheLastProtocol)
