@@ -35,15 +35,7 @@ void year_table_panel::set_up(const widget_names& names, const platform_facts& f
     view->setModel(FSource);
     FDelegate = new year_cell_delegate(
         [this](const QModelIndex& index, const QString& text) { return CellRefusal(index.column(), text); },
-        [this](const QModelIndex& index, const QString& text) {
-            run_command([&] {
-                if (index.column() == subject_datasource_class::column_year)
-                    StoreCellYear(index.row(), text);
-                else
-                    StoreCellSum(index.row(), text);
-            });
-        },
-        view);
+        [this](const QModelIndex& index, const QString& text) { run_command([&] { StoreCell(index, text); }); }, view);
     view->setItemDelegate(FDelegate);
     // Tab leaves the table; arrows move between cells. Typing starts a cell
     // editor; Enter and F2 open the edit dialog, as a double click does.
@@ -128,23 +120,22 @@ QString year_table_panel::CellRefusal(int column, const QString& text) const
 }
 
 // The row keeps its place until the next row is added.
-void year_table_panel::StoreCellYear(int row, const QString& text)
+void year_table_panel::StoreCell(const QModelIndex& cell, const QString& text)
 {
-    const auto item = ItemOfRow(row);
-    const auto year = typed_year(text);
-    if (!item || !year)
+    const auto item = ItemOfRow(cell.row());
+    if (!item)
         return;
-    item->set_year(*year);
-    FSource->replace_item(item);
-}
-
-void year_table_panel::StoreCellSum(int row, const QString& text)
-{
-    const auto item = ItemOfRow(row);
-    const auto sum = typed_sum(text, FFacts.decimal_separator());
-    if (!item || !sum)
-        return;
-    item->set_sum(*sum);
+    if (cell.column() == subject_datasource_class::column_year) {
+        const auto year = typed_year(text);
+        if (!year)
+            return;
+        item->set_year(*year);
+    } else {
+        const auto sum = typed_sum(text, FFacts.decimal_separator());
+        if (!sum)
+            return;
+        item->set_sum(*sum);
+    }
     FSource->replace_item(item);
 }
 

@@ -15,6 +15,7 @@ namespace Ui {
 class year_table_panel;
 }
 
+class QModelIndex;
 class QTableView;
 class subject_datasource_class;
 class year_cell_delegate;
@@ -46,8 +47,7 @@ public:
     // The selected row, after the question.
     void DeleteItem();
     // A cell's text, checked by CellRefusal first.
-    void StoreCellYear(int row, const QString& text);
-    void StoreCellSum(int row, const QString& text);
+    void StoreCell(const QModelIndex& cell, const QString& text);
     // Why the text cannot go into a cell of that column; empty when it can.
     QString CellRefusal(int column, const QString& text) const;
     // Stores the text of an open cell editor; false, with the reason shown
