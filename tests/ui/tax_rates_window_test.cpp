@@ -136,13 +136,16 @@ TEST_F(WindowStart, ThresholdsFollowTheCategoryInRussianRegionalSettings)
     EXPECT_EQ(thresholds(window)[0], "2000000,00 руб");
 }
 
-// The program object sets what every window shares: the forms' 8-point font
-// and a style whose menu-bar arrow is read without loading image plugins.
+// The program object sets what every window shares: the forms' 8-point font,
+// the window icon, and a style whose menu-bar arrow is read without loading
+// image plugins.
 TEST(ProgramSetUp, FormsFontAndTheMenuBarArrow)
 {
     EXPECT_EQ(QApplication::font().pointSize(), 8);
     const bool tahoma = QFontDatabase::families().contains("Tahoma", Qt::CaseInsensitive);
     EXPECT_EQ(QApplication::font().families().value(0) == "Tahoma", tahoma);
+
+    EXPECT_EQ(QApplication::windowIcon().availableSizes().size(), 1u) << "the program's icon, read as PNG";
 
     QStyle* style = QApplication::style();
     const QIcon arrow = style->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
