@@ -123,7 +123,9 @@ private:
     {
         check_folders();
         const QString folder = QFileInfo(file_).absolutePath();
-        if (!QDir().mkpath(folder))
+        // Another copy may be making the same folders at this moment, which
+        // some systems report as a failure: a second try finds them made.
+        if (!QDir().mkpath(folder) && !QDir().mkpath(folder))
             throw registry_store_error("Не удалось создать папку «" + native(folder) + "»");
     }
 
