@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace {
 
@@ -280,6 +281,10 @@ TEST_F(registry_file, concurrent_saves_and_reads_see_whole_sets)
             const auto read = periods(*controller);
             ++reads;
             ASSERT_TRUE(saved.count(read)) << read[0] << " " << read[1] << " " << read[2] << " " << read[3];
+            // A pause, as a real copy makes between reads: on Windows a reader
+            // that holds the file open all the time keeps it from being
+            // replaced for longer than a save waits.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         } while (!all_finished() && reads < 100000);
         for (const auto& copy : copies) {
             ASSERT_TRUE(copy->state() == QProcess::NotRunning || copy->waitForFinished(60000));
