@@ -1,6 +1,9 @@
 #include "app/platform_facts.h"
 
+#include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 platform_facts platform_facts::from_system()
@@ -9,5 +12,15 @@ platform_facts platform_facts::from_system()
     facts.locale = QLocale::system();
     facts.current_year = QDate::currentDate().year();
     facts.documents_folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    facts.print_module = print_module_of(QCoreApplication::applicationDirPath());
     return facts;
+}
+
+QString platform_facts::print_module_of(const QString& program_folder)
+{
+    const QDir folder(program_folder);
+    const QString beside = folder.filePath(QStringLiteral(VELMARIS_PRINT_MODULE_NAME));
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QDir::cleanPath(folder.filePath(QStringLiteral(VELMARIS_PRINT_MODULE_INSTALLED)));
 }

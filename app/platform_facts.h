@@ -15,10 +15,16 @@ struct platform_facts {
     int current_year = 0;
     // The user's documents folder; empty when there is none.
     QString documents_folder;
+    // The print module, loaded on the first print.
+    QString print_module;
 
     QString decimal_separator() const { return locale.decimalPoint(); }
     // What the assessment needs of these facts.
     assessment_environment assessment() const { return {decimal_separator().toStdString(), current_year}; }
 
     static platform_facts from_system();
+    // The print module of the program in `program_folder`: beside it (the
+    // build folder, Windows), else in its folder of the installed library
+    // files (Linux).
+    static QString print_module_of(const QString& program_folder);
 };

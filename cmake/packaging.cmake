@@ -2,6 +2,17 @@
 # platform's own files and package kind come from its file below.
 include(GNUInstallDirs)
 
+# The window's print module: beside the programs on Windows, with the
+# program's own library files on Linux.
+set(VELMARIS_PRINT_MODULE_NAME velmaris_print${CMAKE_SHARED_MODULE_SUFFIX})
+if(WIN32)
+    set(VELMARIS_PRINT_MODULE_DIR ${CMAKE_INSTALL_BINDIR})
+else()
+    set(VELMARIS_PRINT_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/velmaris)
+endif()
+cmake_path(ABSOLUTE_PATH VELMARIS_PRINT_MODULE_DIR BASE_DIRECTORY ${CMAKE_INSTALL_PREFIX}
+           OUTPUT_VARIABLE VELMARIS_PRINT_MODULE_FULL_DIR)
+
 # Debian wants package names in lower case; Windows shows the program's name.
 if(WIN32)
     set(CPACK_PACKAGE_NAME Velmaris)

@@ -1,10 +1,12 @@
 # Windows builds: the programs run from the build folder laid out as they are
 # installed, so that the tests run them under Wine as a user would:
-#   bin/           the programs, the compiler's runtime DLLs and Qt's DLLs
+#   bin/           the programs, the print module, the compiler's runtime DLLs
+#                  and Qt's DLLs
 #   plugins/       the Qt plugins they load
 #   translations/  Qt's own Russian texts
 # bin/qt.conf tells Qt where the other two are.
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 file(WRITE ${CMAKE_BINARY_DIR}/bin/qt.conf "[Paths]\nPrefix = ..\n")
 
 # The compiler's runtime DLLs, wherever the compiler keeps them, copied

@@ -21,7 +21,7 @@ windows_dir() { winepath -u "$(wine cmd /c echo "$1" | tr -d '\r"')"; }
 wine "$installer" /S
 target=$(windows_dir '%LOCALAPPDATA%\Programs\Velmaris')
 shortcut=$(windows_dir '%APPDATA%\Microsoft\Windows\Start Menu\Programs\Velmaris.lnk')
-[ -f "$target/bin/velmaris.exe" ] && [ -f "$target/bin/velmaris-cli.exe" ] || fail "programs not installed in $target"
+[ -f "$target/bin/velmaris.exe" ] && [ -f "$target/bin/velmaris-cli.exe" ] && [ -f "$target/bin/velmaris_print.dll" ] || fail "programs not installed in $target"
 [ -f "$shortcut" ] || fail "no Start menu entry $shortcut"
 wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmaris' >/dev/null ||
     fail "no uninstall entry for the user"

@@ -1,12 +1,15 @@
 #include "ui/protocol_print.h"
 
 #include "settings/file_access.h"
+#include "ui/print_module.h"
+#include "ui/user_prompts.h"
 
 #include <QBuffer>
+#include <QDialog>
 #include <QDir>
+#include <QLibrary>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QTextDocument>
 
 #include <stdexcept>
@@ -32,9 +35,14 @@ void write_protocol_pdf(const QString& path, const QString& html)
     }
 }
 
-void print_protocol(QPrinter& printer, const QString& html)
+void print_protocol(const QString& module_path, QWidget* parent, const QString& html)
 {
-    QTextDocument document;
-    document.setHtml(html);
-    document.print(&printer);
+    // Stays loaded for the next print: the library is not unloaded.
+    QLibrary module(module_path);
+    const auto print_page = reinterpret_cast<print_page_function>(module.resolve(print_page_entry));
+    if (!print_page)
+        throw std::runtime_error(QStringLiteral("Печать недоступна: не удалось загрузить модуль печати «%1»")
+                                     .arg(QDir::toNativeSeparators(module_path))
+                                     .toStdString());
+    print_page(parent, html, [](QDialog& dialog) { return prompts().exec_dialog(dialog); });
 }

@@ -3,9 +3,12 @@
 
 #include <QString>
 
-class QPrinter;
+class QWidget;
 
 // Writes the page as PDF atomically; throws std::runtime_error naming the file.
 void write_protocol_pdf(const QString& path, const QString& html);
 
-void print_protocol(QPrinter& printer, const QString& html);
+// Asks for a printer and prints the page, with the print module at
+// `module_path` (loaded on the first call). Throws std::runtime_error naming
+// the module when it cannot be loaded.
+void print_protocol(const QString& module_path, QWidget* parent, const QString& html);

@@ -11,8 +11,6 @@
 #include "ui/window_texts.h"
 
 #include <QDate>
-#include <QPrintDialog>
-#include <QPrinter>
 
 // The report page, or an empty text (after telling the user) when there
 // has been no analysis yet.
@@ -59,8 +57,5 @@ void Tfrm_tax_rates::aPrintProtocolExecute()
     const QString html = ReportHtml();
     if (html.isEmpty())
         return;
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (prompts().exec_dialog(dialog) == QDialog::Accepted)
-        print_protocol(printer, html);
+    print_protocol(FFacts.print_module, this, html);
 }

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
 
@@ -88,6 +90,46 @@ TEST_F(ProtocolReportWindow, WithoutAnAnalysisOrAFileNothingIsWritten)
     prompts_->dialog_scripts.push_back([](QDialog&) { return int(QDialog::Rejected); });
     trigger("aPrintProtocol");
     EXPECT_TRUE(QDir(documents_folder_.path()).entryList(QDir::Files).isEmpty());
+}
+
+// The print module is loaded on the first print; the page goes to the
+// printer chosen in its dialog, here one that prints into a file.
+TEST_F(ProtocolReportWindow, PrintsTheLastAnalysisOnThePrinterChosen)
+{
+    analyse_example();
+    const QString pdf = documents_folder_.filePath(QStringLiteral("печать.pdf"));
+    for (int print = 1; print <= 2; ++print) {
+        SCOPED_TRACE(print);
+        QFile::remove(pdf);
+        prompts_->dialog_scripts.push_back([&](QDialog& dialog) {
+            auto* print_dialog = qobject_cast<QPrintDialog*>(&dialog);
+            if (!print_dialog)
+                return int(QDialog::Rejected);
+            print_dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print_dialog->printer()->setOutputFileName(pdf);
+            return int(QDialog::Accepted);
+        });
+        prompts_->take_shown();
+        trigger("aPrintProtocol");
+        EXPECT_EQ(prompts_->kinds(), std::vector<QString>{QStringLiteral("dialog")});
+        const QByteArray document = saved(pdf);
+        EXPECT_TRUE(document.startsWith("%PDF")) << document.left(16).toStdString();
+    }
+}
+
+TEST_F(ProtocolReportWindow, AMissingPrintModuleIsShown)
+{
+    platform_facts facts = this->facts();
+    facts.print_module = documents_folder_.filePath(QStringLiteral("нет/velmaris_print.so"));
+    window = std::make_unique<Tfrm_tax_rates>(settings(), facts);
+    analyse_example();
+    prompts_->take_shown();
+    trigger("aPrintProtocol");
+    const auto shown = prompts_->take_shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(shown[0].text, "Печать недоступна: не удалось загрузить модуль печати «" +
+                                 QDir::toNativeSeparators(facts.print_module) + "»");
 }
 
 TEST_F(ProtocolReportWindow, AFailedSaveIsShown)

@@ -155,5 +155,6 @@ platform_facts ui_test::facts() const
     facts.locale = QLocale(QLocale::Russian, QLocale::Russia);
     facts.current_year = 2026;
     facts.documents_folder = documents_folder_.path();
+    facts.print_module = QStringLiteral(VELMARIS_PRINT_MODULE);
     return facts;
 }
