@@ -23,8 +23,4 @@ struct platform_facts {
     assessment_environment assessment() const { return {decimal_separator().toStdString(), current_year}; }
 
     static platform_facts from_system();
-    // The print module of the program in `program_folder`: beside it (the
-    // build folder, Windows), else in its folder of the installed library
-    // files (Linux).
-    static QString print_module_of(const QString& program_folder);
 };

@@ -4,7 +4,6 @@ include(GNUInstallDirs)
 
 # The window's print module: beside the programs on Windows, with the
 # program's own library files on Linux.
-set(VELMARIS_PRINT_MODULE_NAME velmaris_print${CMAKE_SHARED_MODULE_SUFFIX})
 if(WIN32)
     set(VELMARIS_PRINT_MODULE_DIR ${CMAKE_INSTALL_BINDIR})
 else()

@@ -5,7 +5,6 @@
 #include "ui/user_prompts.h"
 
 #include <QBuffer>
-#include <QDialog>
 #include <QDir>
 #include <QLibrary>
 #include <QPageSize>
