@@ -7,34 +7,64 @@
 #include <cmath>
 #include <iterator>
 
-std::vector<TItemsYear> analysis_windows(const year_list_item_interface& debts)
+namespace {
+
+// The windows of a list of n entries, as [first, end) positions: n - 1
+// windows of up to AnalysisWindowSize neighbours for n >= 2, one for n = 1.
+template <class Visit>
+bool for_each_window(const TItemsYear& items, const std::atomic<bool>* cancel, Visit visit)
 {
-    const auto items = debts.get_items();
     const std::size_t n = items.size();
-    std::vector<TItemsYear> windows;
-    if (n == 1)
-        windows.push_back(items);
-    for (std::size_t start = 0; start + 1 < n; ++start) {
+    for (std::size_t start = 0; start == 0 || start + 1 < n; ++start) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return false;
         const std::size_t end = std::min(n, start + AnalysisWindowSize);
-        windows.emplace_back(items.begin() + static_cast<std::ptrdiff_t>(start),
-                             items.begin() + static_cast<std::ptrdiff_t>(end));
+        const TItemsYear window(items.begin() + static_cast<std::ptrdiff_t>(start),
+                                items.begin() + static_cast<std::ptrdiff_t>(end));
+        if (!visit(start, window))
+            return false;
     }
-    return windows;
+    return true;
 }
+
+std::string too_large_refusal(const TItemsYear& window)
+{
+    return "Анализ не проведен: суммы за годы " + year_list_text(window) +
+           " слишком велики — итог или доля неуплаченных налогов не является конечным числом";
+}
+
+// The assessment empties and refills its one protocol on every execute, so
+// each window's lines are moved out rather than copied.
+std::shared_ptr<report_information_interface> take_protocol(taxrate_algorithm_class& assessment,
+                                                            const std::string& opening_line)
+{
+    auto protocol = std::make_shared<report_information_class>();
+    if (!opening_line.empty())
+        protocol->add_line(opening_line, size_undetermined);
+    auto& lines = assessment.get_report()->get_lines();
+    auto& colors = assessment.get_report()->get_colors();
+    protocol->get_lines().insert(protocol->get_lines().end(), std::make_move_iterator(lines.begin()),
+                                 std::make_move_iterator(lines.end()));
+    protocol->get_colors().insert(protocol->get_colors().end(), std::make_move_iterator(colors.begin()),
+                                  std::make_move_iterator(colors.end()));
+    assessment.get_report()->clear();
+    return protocol;
+}
+
+} // namespace
 
 std::string analysis_refusal(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations)
 {
     if (!find_edition(subject.edition))
         return "Неизвестная редакция ст.ст. 198, 199 УК РФ: " + format_int(subject.edition) + " (известны редакции " +
                edition_ids_text() + ")";
-    // Only the categories with thresholds can be assessed; the selector can
-    // be left without one by a document whose category is not a number.
-    const auto face = face_of_index(subject.category);
-    if (!face)
+    // Only the categories with thresholds can be assessed; a document whose
+    // category is not one of them leaves none chosen.
+    if (!subject.category)
         return "Не выбран объект из списка";
     if (!limitations)
         return "Не задан срок давности";
-    const auto definition = limitations->find_definition(*face);
+    const auto definition = limitations->find_definition(*subject.category);
     if (!definition)
         return "Не выбран объект из списка";
     if (definition->get_large_size_period() == 0 || definition->get_very_large_size_period() == 0)
@@ -48,67 +78,63 @@ std::string analysis_refusal(const tax_case& subject, const std::shared_ptr<limi
     return {};
 }
 
-std::string for_each_window_protocol(const tax_case& subject,
-                                     const std::shared_ptr<limitation_faces_interface>& limitations,
-                                     const assessment_environment& environment, const window_protocol_sink& each)
+run_outcome run_case(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations,
+                     const assessment_environment& environment, const window_sink& each,
+                     const std::atomic<bool>* cancel)
 {
-    auto refusal = analysis_refusal(subject, limitations);
-    if (!refusal.empty())
-        return refusal;
+    run_outcome outcome{analysis_refusal(subject, limitations)};
+    if (!outcome.refusal.empty())
+        return outcome;
     const auto& edition = *find_edition(subject.edition);
-    const auto assessment = std::make_shared<taxrate_algorithm_class>(
-        limitations, subject.liabilities, *face_of_index(subject.category), environment, edition);
+    taxrate_algorithm_class assessment(limitations, subject.liabilities, *subject.category, environment, edition);
     const auto items = subject.debts->get_items();
-    const std::size_t n = items.size();
-    // As analysis_windows, one window at a time: a long list never has all
-    // its windows at once.
-    for (std::size_t start = 0; start == 0 || start + 1 < n; ++start) {
-        const std::size_t end = std::min(n, start + AnalysisWindowSize);
-        const TItemsYear window(items.begin() + static_cast<std::ptrdiff_t>(start),
-                                items.begin() + static_cast<std::ptrdiff_t>(end));
-        assessment->set_items(window);
-        assessment->execute();
-        if (!assessment->has_finite_figures())
-            return "Анализ не проведен: суммы за годы " + year_list_text(window) +
-                   " слишком велики — итог или доля неуплаченных налогов не является конечным числом";
-        auto row = compare_editions(*assessment, window);
-        // The assessment empties and refills its one protocol on every
-        // execute, so each window's lines can be moved out rather than copied.
-        auto protocol = std::make_shared<report_information_class>();
-        // The default edition's protocol stays exactly as it always was.
-        if (start == 0 && edition.id != default_edition_id)
-            protocol->add_line(edition_protocol_line(edition), size_undetermined);
-        auto& lines = assessment->get_report()->get_lines();
-        auto& colors = assessment->get_report()->get_colors();
-        if (protocol->get_lines().empty()) {
-            protocol->get_lines() = std::move(lines);
-            protocol->get_colors() = std::move(colors);
-        } else {
-            protocol->get_lines().insert(protocol->get_lines().end(), std::make_move_iterator(lines.begin()),
-                                         std::make_move_iterator(lines.end()));
-            protocol->get_colors().insert(protocol->get_colors().end(), std::make_move_iterator(colors.begin()),
-                                          std::make_move_iterator(colors.end()));
-        }
-        assessment->get_report()->clear();
-        each(std::move(protocol), std::move(row));
+
+    // Sums near the largest double can add up to infinity in some window; the
+    // figures alone are cheap, so every window is checked before the first
+    // is passed on and a refused run leaves nothing half written.
+    const bool checked = for_each_window(items, cancel, [&](std::size_t, const TItemsYear& window) {
+        assessment.set_items(window);
+        assessment.compute_figures();
+        if (assessment.has_finite_figures())
+            return true;
+        outcome.refusal = too_large_refusal(window);
+        return false;
+    });
+    if (!checked) {
+        outcome.cancelled = outcome.refusal.empty();
+        return outcome;
     }
-    return {};
+
+    // The default edition's protocol stays exactly as it always was.
+    const std::string opening_line = edition.id != default_edition_id ? edition_protocol_line(edition) : std::string();
+    outcome.cancelled = !for_each_window(items, cancel, [&](std::size_t start, const TItemsYear& window) {
+        assessment.set_items(window);
+        assessment.execute();
+        window_result result;
+        result.comparison = compare_editions(assessment, window);
+        result.protocol = take_protocol(assessment, start == 0 ? opening_line : std::string());
+        each(std::move(result));
+        return true;
+    });
+    return outcome;
 }
 
 analysis_outcome run_analysis(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations,
-                              const assessment_environment& environment)
+                              const assessment_environment& environment, const std::atomic<bool>* cancel)
 {
-    analysis_outcome outcome;
-    outcome.refusal = for_each_window_protocol(
+    analysis_outcome kept;
+    const auto outcome = run_case(
         subject, limitations, environment,
-        [&outcome](std::shared_ptr<report_information_interface> protocol, edition_comparison_row comparison) {
-            outcome.protocols.push_back(std::move(protocol));
-            outcome.comparison.push_back(std::move(comparison));
-        });
-    // A run refused part way shows nothing of it.
-    if (!outcome.refusal.empty()) {
-        outcome.protocols.clear();
-        outcome.comparison.clear();
+        [&kept](window_result&& window) {
+            kept.protocols.push_back(std::move(window.protocol));
+            kept.comparison.push_back(std::move(window.comparison));
+        },
+        cancel);
+    kept.refusal = outcome.refusal;
+    kept.cancelled = outcome.cancelled;
+    if (!outcome.completed()) {
+        kept.protocols.clear();
+        kept.comparison.clear();
     }
-    return outcome;
+    return kept;
 }

@@ -1,11 +1,14 @@
-// One press of "Проанализировать" without the window: the checks, the
-// windows of neighbouring entries and one assessment per window.
+// The one analysis run of a case: the checks, the windows of neighbouring
+// entries and, per window, the protocol and every result the window has.
+// The window, the command line, the report and the comparison of editions
+// all go through run_case; none of them cuts windows of its own.
 #pragma once
 
 #include "app/edition_comparison.h"
 #include "app/tax_case.h"
-#include "core/tax_rates_impl.h"
+#include "core/assessment.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,36 +16,48 @@
 
 inline constexpr int AnalysisWindowSize = 3;
 
-struct analysis_outcome {
-    // The message of a refused run ("Не выбран объект из списка", ...);
-    // empty when the run went ahead.
+// Everything one window yields, in window order.
+struct window_result {
+    // Under an edition other than the default the first window's protocol
+    // opens with the edition's line.
+    std::shared_ptr<report_information_interface> protocol;
+    edition_comparison_row comparison;
+};
+
+// Gets each window's result as soon as it is made, so that a caller can pass
+// it on without keeping them all.
+using window_sink = std::function<void(window_result&& window)>;
+
+// How a run ended. A refused run gave the sink nothing: every check, the
+// figures of every window included, comes before the first window is passed on.
+struct [[nodiscard]] run_outcome {
+    // "Не выбран объект из списка", ...; empty when the run went ahead.
     std::string refusal;
-    // One protocol per window, in window order. Under an edition other than
-    // the default the first one opens with the edition's line.
-    std::vector<std::shared_ptr<report_information_interface>> protocols;
-    // How each edition classifies each window, parallel to the protocols.
-    edition_comparison comparison;
+    // Stopped by the cancel flag between two windows.
+    bool cancelled = false;
+
+    bool completed() const { return refusal.empty() && !cancelled; }
 };
 
 // Why the case cannot be analysed under its edition ("Не задан срок давности",
-// ...); empty when it can.
+// ...); empty when it can. Only what can be told without totalling windows.
 std::string analysis_refusal(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations);
 
-// Gets each window's protocol and comparison row as soon as it is made, so
-// that a caller can pass them on without keeping them all.
-using window_protocol_sink =
-    std::function<void(std::shared_ptr<report_information_interface> protocol, edition_comparison_row comparison)>;
+// Runs the case under its edition. `cancel`, when given, is read between
+// windows.
+run_outcome run_case(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations,
+                     const assessment_environment& environment, const window_sink& each,
+                     const std::atomic<bool>* cancel = nullptr);
 
-// One run over the case under its edition, a window at a time in window
-// order. Returns the refusal, as analysis_refusal, without calling `each`.
-std::string for_each_window_protocol(const tax_case& subject,
-                                     const std::shared_ptr<limitation_faces_interface>& limitations,
-                                     const assessment_environment& environment, const window_protocol_sink& each);
+// A run with every window's result kept.
+struct analysis_outcome {
+    std::string refusal;
+    bool cancelled = false;
+    // One protocol and one comparison row per window, in window order; both
+    // empty unless the run completed.
+    std::vector<std::shared_ptr<report_information_interface>> protocols;
+    edition_comparison comparison;
+};
 
-// The same run with every protocol and row kept: a refusal, or a protocol and
-// a comparison row per window.
 analysis_outcome run_analysis(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations,
-                              const assessment_environment& environment);
-
-// The windows of a list of n entries: n - 1 windows for n >= 2, one for n = 1.
-std::vector<TItemsYear> analysis_windows(const year_list_item_interface& debts);
+                              const assessment_environment& environment, const std::atomic<bool>* cancel = nullptr);

@@ -248,33 +248,42 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
             document.content.edition = *parsed->edition;
         // A document without a category keeps the selector's initial one.
         const auto& subject = document.content;
-        const QString refusal = QString::fromStdString(analysis_refusal(subject, limitations));
-        if (report)
-            report->begin_section(
-                protocol_report_head(subject, limitations, refusal, environment.now, QDir::toNativeSeparators(file)));
-        if (!refusal.isEmpty()) {
+        const QString shown_name = QDir::toNativeSeparators(file);
+        // The section and the protocol begin with the first window, so that
+        // a run refused at any point has printed nothing of its own.
+        bool begun = false;
+        const auto begin = [&](const QString& refusal) {
+            begun = true;
+            if (report)
+                report->begin_section(protocol_report_head(subject, limitations, refusal, environment.now, shown_name));
+        };
+        // The rows of the comparison follow the protocols; only they are kept.
+        edition_comparison comparison;
+        const bool keep_comparison = report || (parsed->compare && print);
+        const auto outcome =
+            run_case(subject, limitations, environment.facts.assessment(), [&](window_result&& window) {
+                if (!begun) {
+                    begin({});
+                    if (several && print)
+                        out << "== " << shown_name << '\n';
+                }
+                if (print)
+                    for (const auto& line : window.protocol->get_lines())
+                        out << QString::fromStdString(line) << '\n';
+                if (report)
+                    report->add_protocol(*window.protocol);
+                if (keep_comparison)
+                    comparison.push_back(std::move(window.comparison));
+            });
+        if (!outcome.refusal.empty()) {
+            const QString refusal = QString::fromStdString(outcome.refusal);
+            begin(refusal);
             if (several)
-                err << QDir::toNativeSeparators(file) << ": ";
+                err << shown_name << ": ";
             err << refusal << '\n';
             status = worse(status, status_refused);
             continue;
         }
-        if (several && print)
-            out << "== " << QDir::toNativeSeparators(file) << '\n';
-        // The rows of the comparison follow the protocols; only they are kept.
-        edition_comparison comparison;
-        const bool keep_comparison = report || (parsed->compare && print);
-        for_each_window_protocol(
-            subject, limitations, environment.facts.assessment(),
-            [&](std::shared_ptr<report_information_interface> protocol, edition_comparison_row row) {
-                if (print)
-                    for (const auto& line : protocol->get_lines())
-                        out << QString::fromStdString(line) << '\n';
-                if (report)
-                    report->add_protocol(*protocol);
-                if (keep_comparison)
-                    comparison.push_back(std::move(row));
-            });
         if (report)
             report->end_section(comparison);
         if (parsed->compare && print) {

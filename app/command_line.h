@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/platform_facts.h"
-#include "core/tax_rates_impl.h"
+#include "core/categories.h"
 
 #include <QDateTime>
 #include <QLocale>

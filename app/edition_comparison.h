@@ -3,7 +3,7 @@
 // user sees all of them side by side.
 #pragma once
 
-#include "core/tax_rates_impl.h"
+#include "core/assessment.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,8 @@
 
 #include "core/editions.h"
 #include "core/number_format.h"
-#include "core/tax_rates_impl.h"
+#include "core/year_list.h"
+#include "core/categories.h"
 #include "settings/file_access.h"
 
 #include <QDir>
@@ -414,7 +415,7 @@ private:
         result.content.edition = edition_id();
         result.has_category = category_.has_value();
         if (category_)
-            result.content.category = parse_int32(*category_).value_or(-1);
+            result.content.category = face_of_index(parse_int32(*category_).value_or(-1));
         result.has_name = name_.has_value();
         if (name_)
             result.content.name = QString::fromStdString(*name_);
@@ -575,7 +576,7 @@ QByteArray kvl_document_xml(const kvl_document& document, const QString& decimal
     const std::string separator = decimal_separator.toStdString();
 
     QString out = QStringLiteral("<xml><definition_object>");
-    append_text_element(out, QLatin1StringView("type"), from_std(format_int(content.category)));
+    append_text_element(out, QLatin1StringView("type"), from_std(format_int(content.category ? int{*content.category} : -1)));
     append_text_element(out, QLatin1StringView("name"), content.name);
     append_table(out, QLatin1StringView("debts"), QLatin1StringView("count_debt_items"), content.debts->get_items(),
                  separator);

@@ -2,7 +2,7 @@
 // start-up and handed down, so that tests can fix every value.
 #pragma once
 
-#include "core/tax_rates_impl.h"
+#include "core/assessment.h"
 
 #include <QLocale>
 #include <QString>

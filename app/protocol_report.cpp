@@ -3,7 +3,9 @@
 #include "app/money_text.h"
 #include "core/number_format.h"
 #include "core/program_title.h"
-#include "core/tax_rates_impl.h"
+#include "core/year_list.h"
+#include "core/categories.h"
+#include "core/protocol.h"
 #include "settings/file_access.h"
 
 #include <QDir>
@@ -15,16 +17,9 @@
 
 namespace {
 
-QString category_text(int category)
+QString category_text(std::optional<face_type> category)
 {
-    switch (category) {
-    case 0:
-        return QStringLiteral("Физическое лицо");
-    case 1:
-        return QStringLiteral("Юридическое лицо");
-    default:
-        return QStringLiteral("не выбрана");
-    }
+    return category ? QString::fromUtf8(category_name(*category)) : QStringLiteral("не выбрана");
 }
 
 QString period_text(const std::shared_ptr<limitation_defenition_interface>& periods, size_category category)
@@ -130,9 +125,8 @@ protocol_report protocol_report_head(const tax_case& subject,
         report.liabilities = subject.liabilities->get_items();
     if (subject.debts)
         report.debts = subject.debts->get_items();
-    const auto face = face_of_index(subject.category);
-    if (limitations && face)
-        report.periods = limitations->find_definition(*face);
+    if (limitations && subject.category)
+        report.periods = limitations->find_definition(*subject.category);
     report.edition = subject.edition;
     report.refusal = refusal;
     return report;
@@ -198,8 +192,7 @@ void protocol_report_writer::begin_section(const protocol_report& report)
     fact(QStringLiteral("Наименование"), report.name);
     fact(QStringLiteral("Редакция ст.ст. 198, 199 УК РФ"), edition_text(report.edition));
     const auto* edition = find_edition(report.edition);
-    const auto face = face_of_index(report.category);
-    if (const auto* limits = edition && face ? category_thresholds(*edition, *face) : nullptr) {
+    if (const auto* limits = edition && report.category ? category_thresholds(*edition, *report.category) : nullptr) {
         fact(QStringLiteral("Крупный размер"),
              threshold_text(limits->large_size_sum, limits->large_size_percent, limits->large_size_percent_sum,
                             edition->share_test, locale_));

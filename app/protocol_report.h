@@ -21,7 +21,7 @@ class QFileDevice;
 struct protocol_report {
     QString source; // the document's file, shown when not empty
     QDateTime assessed_at;
-    int category = -1; // the category selector's item index
+    std::optional<face_type> category; // none chosen
     QString name;
     TItemsYear liabilities;                                   // the taxes that had to be paid
     TItemsYear debts;                                         // "Неуплаченные налоги"

@@ -3,16 +3,19 @@
 // on this one shape.
 #pragma once
 
-#include "core/tax_rates_impl.h"
+#include "core/editions.h"
+#include "core/categories.h"
+#include "core/year_list.h"
 
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 struct tax_case {
-    // The category selector's item index: 0 individual, 1 organisation, -1
-    // none chosen (a document whose category is not a number leaves none).
-    int category = face_member;
+    // Individual or organisation; none when a document names no category
+    // with thresholds (the selector then shows none chosen).
+    std::optional<face_type> category = face_member;
     QString name;
     // "Неуплаченные налоги", cut into windows by the analysis.
     std::shared_ptr<year_list_item_interface> debts = std::make_shared<year_list_item_class>();

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "core/number_format.h"
-#include "core/tax_rates_impl.h"
+#include "core/year_list.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,9 +1,9 @@
-#include "core/number_format.h"
-#include "core/tax_rates_impl.h"
+#include "core/assessment.h"
 
-#include <cmath>
+#include "core/number_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <limits>
 #include <utility>
@@ -17,42 +17,38 @@ static_assert(std::numeric_limits<long double>::digits >= 64,
 
 namespace {
 
-constexpr std::array<const char*, 4> verdict_names = {
-    "Размер не опеределен",
-    "Допустимая",
-    "Крупный размер",
-    "Особо крупный размер",
-};
+// The total of each year of a list, added in list order as sum_for_years
+// adds them, so that a window's payable sum is the same to the last bit; a
+// run looks a year up instead of walking the whole list for every window.
+std::vector<std::pair<std::uint16_t, double>> totals_by_year(const year_list_item_interface* list)
+{
+    std::vector<std::pair<std::uint16_t, double>> totals;
+    if (!list)
+        return totals;
+    for (const auto& item : list->get_items())
+        totals.emplace_back(item->get_year(), item->get_sum());
+    std::stable_sort(totals.begin(), totals.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < totals.size();) {
+        const auto year = totals[i].first;
+        double year_sum = 0;
+        for (; i < totals.size() && totals[i].first == year; ++i)
+            year_sum += totals[i].second;
+        totals[kept++] = {year, year_sum};
+    }
+    totals.resize(kept);
+    return totals;
+}
 
 } // namespace
-
-const char* verdict_name(size_category category)
-{
-    const auto index = static_cast<std::int64_t>(category) + 1;
-    return index >= 0 && index < static_cast<std::int64_t>(verdict_names.size())
-               ? verdict_names[static_cast<std::size_t>(index)]
-               : verdict_names[0];
-}
-
-std::string year_list_text(const TItemsYear& items)
-{
-    std::string years;
-    for (const auto& item : items) {
-        if (!item)
-            continue;
-        if (!years.empty())
-            years += ',';
-        years += format_int(item->get_year());
-    }
-    return years;
-}
 
 taxrate_algorithm_class::taxrate_algorithm_class(std::shared_ptr<limitation_faces_interface> limitations,
                                                  std::shared_ptr<year_list_item_interface> liabilities, face_type face,
                                                  assessment_environment environment, const law_edition& edition)
     : face_(face), edition_(edition), face_definition_(make_face_definition(face, edition)),
       liabilities_(std::move(liabilities)), report_(std::make_shared<report_information_class>()),
-      limitations_(std::move(limitations)), environment_(std::move(environment))
+      limitations_(std::move(limitations)), environment_(std::move(environment)),
+      liability_totals_(totals_by_year(liabilities_.get()))
 {
 }
 
@@ -63,12 +59,51 @@ std::string taxrate_algorithm_class::money(double value) const
 
 void taxrate_algorithm_class::execute()
 {
+    compute_figures();
     report_years();
-    compute_payable();
-    compute_paid();
-    compute_unpaid();
-    compute_share();
+    report_figures();
     report_verdict();
+}
+
+void taxrate_algorithm_class::compute_figures()
+{
+    compute_payable();
+    paid_sum_ = 0;
+    for (const auto& item : items_)
+        if (item)
+            paid_sum_ += item->get_sum();
+    unpaid_sum_ = payable_sum_ - paid_sum_;
+    unpaid_share_ = 0;
+    if (payable_sum_ != 0.0) {
+        // Product and quotient in extended precision, rounded to double once.
+        const long double share =
+            static_cast<long double>(unpaid_sum_) * 100.0L / static_cast<long double>(payable_sum_);
+        unpaid_share_ = static_cast<double>(share);
+    }
+}
+
+// A year that occurs in several items is a single year of liabilities: it
+// is counted (and warned about) once, in the order the years first appear.
+void taxrate_algorithm_class::compute_payable()
+{
+    payable_sum_ = 0;
+    counted_years_.clear();
+    for (const auto& item : items_) {
+        if (!item)
+            continue;
+        const auto year = item->get_year();
+        if (std::find(counted_years_.begin(), counted_years_.end(), year) != counted_years_.end())
+            continue;
+        counted_years_.push_back(year);
+        payable_sum_ += liability_of(year);
+    }
+}
+
+double taxrate_algorithm_class::liability_of(std::uint16_t year) const
+{
+    const auto found = std::lower_bound(liability_totals_.begin(), liability_totals_.end(), year,
+                                        [](const auto& total, std::uint16_t y) { return total.first < y; });
+    return found != liability_totals_.end() && found->first == year ? found->second : 0.0;
 }
 
 void taxrate_algorithm_class::report_years()
@@ -80,57 +115,22 @@ void taxrate_algorithm_class::report_years()
         report_->add_line("Критерий в зависимости от процентов не использован", size_undetermined);
 }
 
-// A year that occurs in several items is a single year of liabilities: it
-// is counted (and warned about) once, in the order the years first appear.
-void taxrate_algorithm_class::compute_payable()
+void taxrate_algorithm_class::report_figures()
 {
-    payable_sum_ = 0;
-    std::vector<std::uint16_t> counted;
-    for (const auto& item : items_) {
-        if (!item)
-            continue;
-        const auto year = item->get_year();
-        if (std::find(counted.begin(), counted.end(), year) != counted.end())
-            continue;
-        counted.push_back(year);
-        const double liability = liabilities_ ? liabilities_->sum_for_years(year, year) : 0.0;
-        if (liability == 0.0 && edition_.share_test)
-            report_->add_line("ВНИМАНИЕ: Для года " + format_int(year) +
-                                  " не использован критерий в зависимости от процентов",
-                              size_undetermined);
-        payable_sum_ += liability;
-    }
+    if (edition_.share_test)
+        for (const auto year : counted_years_)
+            if (liability_of(year) == 0.0)
+                report_->add_line("ВНИМАНИЕ: Для года " + format_int(year) +
+                                      " не использован критерий в зависимости от процентов",
+                                  size_undetermined);
     report_->add_line("Сумма налогов (сборов), которая должна быть уплачена: " + money(payable_sum_) + " руб",
                       size_undetermined);
-}
-
-void taxrate_algorithm_class::compute_paid()
-{
-    paid_sum_ = 0;
-    if (items_.empty())
-        return;
-    for (const auto& item : items_)
-        if (item)
-            paid_sum_ += item->get_sum();
-    report_->add_line("Уплаченная сумма налогов (сборов): " + money(paid_sum_) + " руб", size_undetermined);
-}
-
-void taxrate_algorithm_class::compute_unpaid()
-{
-    unpaid_sum_ = payable_sum_ - paid_sum_;
+    if (!items_.empty())
+        report_->add_line("Уплаченная сумма налогов (сборов): " + money(paid_sum_) + " руб", size_undetermined);
     if (unpaid_sum_ > 0)
         report_->add_line("Сумма неуплаченных налогов (сборов): " + money(unpaid_sum_), size_undetermined);
-}
-
-void taxrate_algorithm_class::compute_share()
-{
-    unpaid_share_ = 0;
-    if (payable_sum_ == 0.0)
-        return;
-    // Product and quotient in extended precision, rounded to double once.
-    const long double share = static_cast<long double>(unpaid_sum_) * 100.0L / static_cast<long double>(payable_sum_);
-    unpaid_share_ = static_cast<double>(share);
-    report_->add_line("Доля неуплаченных налогов (сборов): " + money(unpaid_share_) + "%", size_undetermined);
+    if (payable_sum_ != 0.0)
+        report_->add_line("Доля неуплаченных налогов (сборов): " + money(unpaid_share_) + "%", size_undetermined);
 }
 
 void taxrate_algorithm_class::report_verdict()

@@ -1,4 +1,4 @@
-#include "core/tax_rates_impl.h"
+#include "core/categories.h"
 
 #include <algorithm>
 
@@ -80,4 +80,16 @@ std::shared_ptr<limitation_defenition_interface> limitation_faces_class::find_de
     if (found == face_types_.end())
         return nullptr;
     return definitions_[static_cast<std::size_t>(found - face_types_.begin())];
+}
+
+const char* category_name(face_type face)
+{
+    switch (face) {
+    case face_member:
+        return "Физическое лицо";
+    case face_company:
+        return "Юридическое лицо";
+    default:
+        return nullptr;
+    }
 }

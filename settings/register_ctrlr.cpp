@@ -1,7 +1,7 @@
 #include "settings/register_ctrlr.h"
 
 #include "core/number_format.h"
-#include "core/tax_rates_impl.h"
+#include "core/categories.h"
 
 #include <stdexcept>
 #include <utility>

@@ -3,7 +3,7 @@
 // the platform's registrar.
 #pragma once
 
-#include "core/tax_rates_impl.h"
+#include "core/categories.h"
 #include "core/tax_rates_ntrf.h"
 #include "settings/file_type_registrar.h"
 #include "settings/registry.h"

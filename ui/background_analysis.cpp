@@ -23,8 +23,8 @@ void background_analysis::cancel() { cancelled_ = true; }
 void background_analysis::run()
 {
     try {
-        result_.outcome = run_analysis(subject_, limitations_, environment_);
-        if (result_.outcome.refusal.empty() && !cancelled_) {
+        result_.outcome = run_analysis(subject_, limitations_, environment_, &cancelled_);
+        if (result_.outcome.refusal.empty() && !result_.outcome.cancelled && !cancelled_) {
             result_.document = make_protocol_document(result_.outcome.protocols, &cancelled_);
             if (result_.document) {
                 result_.document->moveToThread(thread());

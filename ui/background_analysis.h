@@ -19,8 +19,9 @@
 class background_analysis : public QObject {
     Q_OBJECT
 public:
-    // Cases with at least this many unpaid entries are analysed off the GUI
-    // thread; smaller ones finish before a user would notice a pause.
+    // By default, cases with at least this many unpaid entries are analysed
+    // off the GUI thread; smaller ones finish before a user would notice a
+    // pause.
     static constexpr int from_entries = 20000;
 
     struct result {

@@ -3,7 +3,7 @@
 #include "ui_edit_year_item_frm.h"
 
 #include "core/number_format.h"
-#include "core/tax_rates_impl.h"
+#include "core/year_list.h"
 #include "ui/typed_numbers.h"
 #include "ui/user_prompts.h"
 #include "ui/window_texts.h"

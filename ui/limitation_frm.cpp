@@ -3,7 +3,7 @@
 #include "ui_limitation_frm.h"
 
 #include "core/number_format.h"
-#include "core/tax_rates_impl.h"
+#include "core/categories.h"
 #include "settings/register_ctrlr.h"
 #include "ui/hourglass.h"
 #include "ui/user_prompts.h"

@@ -5,7 +5,7 @@
 // user agrees, and is kept beside the new one.
 #pragma once
 
-#include "core/tax_rates_impl.h"
+#include "core/categories.h"
 #include "settings/register_ctrlr.h"
 
 #include <QDialog>

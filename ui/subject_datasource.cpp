@@ -1,7 +1,7 @@
 #include "ui/subject_datasource.h"
 
 #include "core/number_format.h"
-#include "core/tax_rates_impl.h"
+#include "core/year_list.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,10 @@
 
 #include "ui_tax_rates.h"
 
+#include "ui/background_analysis.h"
+
 #include "core/number_format.h"
-#include "core/tax_rates_impl.h"
+#include "core/categories.h"
 #include "settings/register_ctrlr.h"
 #include "ui/hourglass.h"
 #include "ui/user_prompts.h"
@@ -53,7 +55,7 @@ QString window_caption_name(const QString& file_name)
 Tfrm_tax_rates::Tfrm_tax_rates(register_controller_class& settings, const platform_facts& facts,
                                const QString& command_line_file, QWidget* parent)
     : QMainWindow(parent), ui(std::make_unique<Ui::Tfrm_tax_rates>()), FRegisterController(settings), FFacts(facts),
-      FCommandLineFile(command_line_file)
+      FCommandLineFile(command_line_file), FBackgroundAnalysisFrom(background_analysis::from_entries)
 {
     ui->setupUi(this);
     ppMenu = new QMenu(this);
@@ -101,11 +103,11 @@ void Tfrm_tax_rates::ConnectCommands()
     for (QComboBox* selector : {ui->cbxTypeSelect, ui->cbxEdition})
         ConnectCommand(selector, &QComboBox::currentIndexChanged, [this] {
             ShowThresholds();
-            SetModified(true);
+            CaseChanged();
         });
-    ConnectCommand(ui->eTypeName, &QLineEdit::textChanged, [this] { SetModified(true); });
+    ConnectCommand(ui->eTypeName, &QLineEdit::textChanged, [this] { CaseChanged(); });
     for (auto* panel : {ui->gbDebts, ui->gbLiab})
-        ConnectCommand(panel, &year_table_panel::changed, [this] { SetModified(true); });
+        ConnectCommand(panel, &year_table_panel::changed, [this] { CaseChanged(); });
 
     ConnectCommand(ui->bAnalysis, &QPushButton::clicked, [this] { StartAnalysis(); });
     ConnectCommand(ui->bCompare, &QPushButton::clicked, [this] { bCompareClick(); });
@@ -193,6 +195,12 @@ void Tfrm_tax_rates::SetModified(bool modified)
         return;
     FModified = modified;
     ShowCaption();
+}
+
+void Tfrm_tax_rates::CaseChanged()
+{
+    SetModified(true);
+    FAnalysisCurrent = false;
 }
 
 bool Tfrm_tax_rates::CommitEdits() { return ui->gbDebts->CommitEdit() && ui->gbLiab->CommitEdit(); }

@@ -47,6 +47,10 @@ public:
                    const QString& command_line_file = {}, QWidget* parent = nullptr);
     ~Tfrm_tax_rates() override;
 
+    // Cases with at least this many unpaid entries are analysed on a thread
+    // of their own behind a busy dialog.
+    void SetBackgroundAnalysisFrom(int entries) { FBackgroundAnalysisFrom = entries; }
+
 protected:
     // Asks to save a modified document first; the window stays when the
     // user cancels or the save fails.
@@ -62,6 +66,7 @@ private:
     QString FCommandLineFile;
 
     std::shared_ptr<limitation_faces_interface> FLimitations;
+    int FBackgroundAnalysisFrom;
     QString FDocumentsFolder;
     QString FFileName;
     // The name the caption shows: the file's, or "Новый документ" after New.
@@ -89,6 +94,9 @@ private:
     // The caption of FCaptionName, with a trailing "*" while modified.
     void ShowCaption();
     void SetModified(bool modified);
+    // After any change to the case: the document is modified and the last
+    // analysis no longer speaks of it.
+    void CaseChanged();
     // Before the document is replaced: true when the user goes on, after
     // saving if asked to.
     bool MaybeSave();
@@ -137,13 +145,17 @@ private:
     void bCompareClick();
 
     // The analysis run (tax_rates_analysis.cpp).
-    void StartAnalysis();
-    void StartBackgroundAnalysis(const tax_case& subject);
+    // Runs the analysis and shows its result; `then` follows a run that
+    // completed (at once, or when a background run has finished).
+    void StartAnalysis(const std::function<void()>& then = {});
+    void StartBackgroundAnalysis(const tax_case& subject, const std::function<void()>& then);
     void RunAnalysis(const std::vector<std::shared_ptr<report_information_interface>>& protocols);
     void SetUpProtocolBox();
 
     // The report of the last analysis (tax_rates_report.cpp).
     std::optional<protocol_report> FLastReport;
+    // Whether FLastReport is of the case as it is now.
+    bool FAnalysisCurrent = false;
     QString ReportHtml();
     void SaveReport(const QString& caption, const QString& filter, const QString& suffix,
                     const std::function<void(const QString&, const QString&)>& write);

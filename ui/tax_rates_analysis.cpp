@@ -5,7 +5,7 @@
 #include "ui_tax_rates.h"
 
 #include "app/analysis_run.h"
-#include "core/tax_rates_impl.h"
+#include "core/protocol.h"
 #include "ui/background_analysis.h"
 #include "ui/protocol_view.h"
 #include "ui/protocol_writer.h"
@@ -28,13 +28,13 @@ void Tfrm_tax_rates::SetUpProtocolBox()
     box->document()->setDefaultFont(box->font());
 }
 
-void Tfrm_tax_rates::StartAnalysis()
+void Tfrm_tax_rates::StartAnalysis(const std::function<void()>& then)
 {
     if (!CommitEdits())
         return;
     const tax_case subject = CurrentCase();
-    if (subject.debts && subject.debts->get_count() >= background_analysis::from_entries) {
-        StartBackgroundAnalysis(subject);
+    if (subject.debts && subject.debts->get_count() >= FBackgroundAnalysisFrom) {
+        StartBackgroundAnalysis(subject, then);
         return;
     }
     const auto outcome = run_analysis(subject, FLimitations, FFacts.assessment());
@@ -44,11 +44,14 @@ void Tfrm_tax_rates::StartAnalysis()
     }
     RunAnalysis(outcome.protocols);
     FLastReport = make_protocol_report(subject, FLimitations, outcome, QDateTime::currentDateTime());
+    FAnalysisCurrent = true;
+    if (then)
+        then();
 }
 
 // A large case: the run goes on behind a busy dialog whose button cancels
 // it; a cancelled run leaves the box and the last report as they were.
-void Tfrm_tax_rates::StartBackgroundAnalysis(const tax_case& subject)
+void Tfrm_tax_rates::StartBackgroundAnalysis(const tax_case& subject, const std::function<void()>& then)
 {
     auto* progress = new QProgressDialog(QStringLiteral("Идет анализ..."), QStringLiteral("Отменить"), 0, 0, this);
     progress->setObjectName(QStringLiteral("dlgAnalysisProgress"));
@@ -63,7 +66,7 @@ void Tfrm_tax_rates::StartBackgroundAnalysis(const tax_case& subject)
         task->cancel();
         progress->deleteLater();
     });
-    connect(task, &background_analysis::finished, this, [this, task, progress] {
+    connect(task, &background_analysis::finished, this, [this, task, progress, then] {
         run_command([&] {
             progress->deleteLater();
             task->deleteLater();
@@ -74,8 +77,13 @@ void Tfrm_tax_rates::StartBackgroundAnalysis(const tax_case& subject)
                 prompts().notice(this, attention_caption, QString::fromStdString(result.outcome.refusal));
                 return;
             }
+            if (!result.document) // cancelled after the run
+                return;
             ui->rProtocol->show_document(std::move(result.document));
             FLastReport = std::move(result.report);
+            FAnalysisCurrent = true;
+            if (then)
+                then();
         });
     });
     progress->show();

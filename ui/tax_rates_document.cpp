@@ -72,6 +72,7 @@ void Tfrm_tax_rates::ClearProtocol()
     ui->rProtocol->clear();
     protocol->setUndoRedoEnabled(true);
     FLastReport.reset();
+    FAnalysisCurrent = false;
 }
 
 void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
@@ -89,7 +90,7 @@ void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
 
     const tax_case& content = document.content;
     if (document.has_category) // any number but a category's leaves the selector without one
-        ui->cbxTypeSelect->setCurrentIndex(face_of_index(content.category) ? content.category : -1);
+        ui->cbxTypeSelect->setCurrentIndex(content.category ? int{*content.category} : -1);
     if (document.has_name)
         ui->eTypeName->setText(content.name);
     SelectEdition(content.edition);
@@ -103,7 +104,7 @@ void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
 
 tax_case Tfrm_tax_rates::CurrentCase() const
 {
-    return {ui->cbxTypeSelect->currentIndex(), ui->eTypeName->text(), ui->gbDebts->source().get_year_list(),
+    return {face_of_index(ui->cbxTypeSelect->currentIndex()), ui->eTypeName->text(), ui->gbDebts->source().get_year_list(),
             ui->gbLiab->source().get_year_list(), SelectedEdition().id};
 }
 

@@ -26,15 +26,16 @@ const law_edition& Tfrm_tax_rates::SelectedEdition() const
 
 void Tfrm_tax_rates::SelectEdition(int id) { ui->cbxEdition->setCurrentIndex(ui->cbxEdition->findData(id)); }
 
+// The rows of the last analysis; the case is analysed first when it has
+// none, which also shows its protocol.
 void Tfrm_tax_rates::bCompareClick()
 {
-    if (!CommitEdits())
-        return;
-    const auto outcome = run_analysis(CurrentCase(), FLimitations, FFacts.assessment());
-    if (!outcome.refusal.empty()) {
-        prompts().notice(this, attention_caption, QString::fromStdString(outcome.refusal));
-        return;
-    }
-    Tfrm_compare_editions dialog(this, outcome.comparison);
-    prompts().exec_dialog(dialog);
+    const auto show = [this] {
+        Tfrm_compare_editions dialog(this, FLastReport->comparison);
+        prompts().exec_dialog(dialog);
+    };
+    if (FLastReport && FAnalysisCurrent)
+        show();
+    else
+        StartAnalysis(show);
 }

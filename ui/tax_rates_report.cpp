@@ -5,7 +5,7 @@
 #include "ui_tax_rates.h"
 
 #include "app/protocol_report.h"
-#include "core/tax_rates_impl.h"
+#include "core/tax_rates_ntrf.h"
 #include "ui/protocol_print.h"
 #include "ui/user_prompts.h"
 #include "ui/window_texts.h"

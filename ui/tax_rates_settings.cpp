@@ -21,8 +21,10 @@ void Tfrm_tax_rates::ShowLimitationDialog()
     Tfrm_limitation dialog(this, FRegisterController);
     // The dialog's set holds what it has just stored: no need to read the
     // store again.
-    if (prompts().exec_dialog(dialog) == QDialog::Accepted)
+    if (prompts().exec_dialog(dialog) == QDialog::Accepted) {
         FLimitations = dialog.GetLimitationFaces();
+        FAnalysisCurrent = false;
+    }
 }
 
 void Tfrm_tax_rates::aRegisterAssignedExecute()

@@ -8,18 +8,22 @@
 
 namespace {
 
-std::vector<std::vector<int>> window_years(const year_list_item_interface& list)
+const assessment_environment today{",", 2026};
+
+// The years of each window a run passes on, read from its protocols'
+// first lines.
+std::vector<std::vector<int>> window_years(const year_sums& entries)
 {
     std::vector<std::vector<int>> result;
-    for (const auto& window : analysis_windows(list)) {
+    const auto outcome = run_case(case_of(0, entries, {}), periods(2, 5, 0, 0), today, [&](window_result&& window) {
+        const std::string first = window.protocol->get_line(0);
         result.emplace_back();
-        for (const auto& item : window)
-            result.back().push_back(item->get_year());
-    }
+        for (std::size_t at = first.find(": ") + 2; at < first.size(); at += 5)
+            result.back().push_back(std::stoi(first.substr(at, 4)));
+    });
+    EXPECT_EQ(outcome.completed(), !entries.empty());
     return result;
 }
-
-const assessment_environment today{",", 2026};
 
 } // namespace
 
@@ -41,7 +45,7 @@ TEST(AnalysisRun, WindowsOfUpToThreeNeighbours)
         {{{2003, 0}, {2003, 0}}, {{2003, 2003}}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(window_years(*list_of(c.entries)), c.expected);
+        EXPECT_EQ(window_years(c.entries), c.expected);
 }
 
 TEST(AnalysisRun, RefusesInOrder)
@@ -67,7 +71,7 @@ TEST(AnalysisRun, RefusesInOrder)
         {periods(0, 0, 2, 5), 1, debts, ""},
     };
     for (const auto& c : cases) {
-        const auto outcome = run_analysis({c.category, {}, c.debts, liabilities}, c.limitations, today);
+        const auto outcome = run_analysis({face_of_index(c.category), {}, c.debts, liabilities}, c.limitations, today);
         EXPECT_EQ(outcome.refusal, c.refusal) << c.category;
         EXPECT_EQ(outcome.protocols.empty(), !std::string(c.refusal).empty());
     }

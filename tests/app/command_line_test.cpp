@@ -108,12 +108,22 @@ TEST_F(CommandLine, RefusalsGoToStandardError)
         {document(QStringLiteral("no-category.kvl"), -1, {{2008, 1}}, {}), "Не выбран объект из списка"},
         {document(QStringLiteral("company.kvl"), 1, {{2008, 1}}, {}), "Не задан срок давности"},
         {document(QStringLiteral("empty.kvl"), 0, {}, {{2008, 1}}), "Таблица \"Неуплаченные налоги\" не заполнена"},
+        // Refused only once the windows are totalled: the second window's
+        // unpaid sums add up to infinity.
+        {document(QStringLiteral("huge.kvl"), 0, {{2005, 1}, {2006, 1}, {2007, 1e308}, {2008, 1e308}}, {}),
+         "Анализ не проведен: суммы за годы 2006,2007,2008 слишком велики — итог или доля неуплаченных налогов не "
+         "является конечным числом"},
     };
     for (const auto& c : cases) {
         const auto result = run({c.file});
         EXPECT_EQ(result.status, 3) << c.refusal;
         EXPECT_EQ(result.out, QString()) << c.refusal;
         EXPECT_EQ(result.err, QString::fromUtf8(c.refusal) + QLatin1Char('\n'));
+        // The report to standard output holds the refusal and no protocol.
+        const auto report = run({c.file, QStringLiteral("--html"), QStringLiteral("-")});
+        EXPECT_EQ(report.status, 3) << c.refusal;
+        EXPECT_TRUE(report.out.contains(QString::fromUtf8(c.refusal).toHtmlEscaped())) << c.refusal;
+        EXPECT_FALSE(report.out.contains(QStringLiteral("Расчет финансовых лет"))) << c.refusal;
     }
 }
 

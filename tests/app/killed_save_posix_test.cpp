@@ -1,5 +1,5 @@
 #include "app/kvl_document.h"
-#include "core/tax_rates_impl.h"
+#include "core/year_list.h"
 #include "settings/platform_registry.h"
 #include "year_data.h"
 

@@ -1,6 +1,6 @@
 #include "app/kvl_document.h"
 #include "core/editions.h"
-#include "core/tax_rates_impl.h"
+#include "core/year_list.h"
 #include "year_data.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +56,7 @@ void PrintTo(const contents& c, std::ostream* out)
 contents contents_of(const kvl_document& document)
 {
     const tax_case& c = document.content;
-    return {c.category, document.has_category, c.name, document.has_name, rows(*c.debts), rows(*c.liabilities)};
+    return {c.category ? int{*c.category} : -1, document.has_category, c.name, document.has_name, rows(*c.debts), rows(*c.liabilities)};
 }
 
 // What a parse gives: the document's contents or the error's message.
@@ -302,7 +302,7 @@ TEST(KvlDocument, PositionsCountsAndLenientValues)
          {1, true, "Имя", true, {{2001, 1.5, 1}, {2002, 2, 2}}, {{1999, 7, 1}}}},
         {"category and name without text", kvl("<type/><name></name>"), {0, false, "", false, {}, {}}},
         {"category not a number", kvl("<type>x</type><name>n</name>"), {-1, true, "n", true, {}, {}}},
-        {"category out of range", kvl("<type> 5 </type><name>n</name>"), {5, true, "n", true, {}, {}}},
+        {"category out of range", kvl("<type> 5 </type><name>n</name>"), {-1, true, "n", true, {}, {}}},
         {"years keep their low 16 bits, 0 when not a number",
          kvl("<type>0</type><name>n</name>",
              "<c>4</c><y>70000</y><s>1</s><y>-1</y><s>2</s><y>abc</y><s>3</s><y>99999999999</y><s>4</s>"),

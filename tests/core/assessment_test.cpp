@@ -1,4 +1,4 @@
-#include "core/tax_rates_impl.h"
+#include "core/assessment.h"
 
 #include <gtest/gtest.h>
 

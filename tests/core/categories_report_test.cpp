@@ -1,4 +1,5 @@
-#include "core/tax_rates_impl.h"
+#include "core/categories.h"
+#include "core/protocol.h"
 
 #include <gtest/gtest.h>
 

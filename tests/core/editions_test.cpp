@@ -1,5 +1,5 @@
 #include "core/editions.h"
-#include "core/tax_rates_impl.h"
+#include "core/assessment.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/tax_rates_impl.h"
+#include "core/year_list.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,8 @@
 
 #include "app/kvl_document.h"
 #include "app/tax_case.h"
-#include "core/tax_rates_impl.h"
+#include "core/year_list.h"
+#include "core/categories.h"
 
 #include <cstdint>
 #include <utility>
@@ -35,7 +36,7 @@ inline std::shared_ptr<limitation_faces_interface> periods(std::int32_t member_l
 
 inline tax_case case_of(int category, const year_sums& debts, const year_sums& liabilities, const QString& name = {})
 {
-    return {category, name, list_of(debts), list_of(liabilities)};
+    return {face_of_index(category), name, list_of(debts), list_of(liabilities)};
 }
 
 inline std::shared_ptr<year_list_item_interface> list_holding(const TItemsYear& items)
@@ -49,5 +50,5 @@ inline std::shared_ptr<year_list_item_interface> list_holding(const TItemsYear& 
 inline kvl_document document_of(int category, const QString& name, const TItemsYear& debts,
                                 const TItemsYear& liabilities)
 {
-    return {{category, name, list_holding(debts), list_holding(liabilities)}};
+    return {{face_of_index(category), name, list_holding(debts), list_holding(liabilities)}};
 }

@@ -3,7 +3,7 @@
 #include "ui/tax_rates.h"
 
 #include "app/kvl_document.h"
-#include "core/tax_rates_impl.h"
+#include "core/tax_rates_ntrf.h"
 #include "ui/subject_datasource.h"
 #include "window_test_support.h"
 #include "year_data.h"

@@ -1,6 +1,6 @@
 #include "ui/edit_year_item_frm.h"
 
-#include "core/tax_rates_impl.h"
+#include "core/year_list.h"
 #include "window_test_support.h"
 
 #include <QFontDatabase>

@@ -1,7 +1,7 @@
 // The report of the last analysis: saved as HTML and PDF, printed.
 #include "ui/tax_rates.h"
 
-#include "core/tax_rates_impl.h"
+#include "core/year_list.h"
 #include "settings/register_ctrlr.h"
 #include "ui/subject_datasource.h"
 #include "window_test_support.h"

@@ -1,6 +1,6 @@
 #include "ui/subject_datasource.h"
 
-#include "core/tax_rates_impl.h"
+#include "core/year_list.h"
 #include "window_test_support.h"
 
 #include <QAbstractItemModelTester>

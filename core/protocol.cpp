@@ -1,7 +1,28 @@
-#include "core/number_format.h"
-#include "core/tax_rates_impl.h"
+#include "core/protocol.h"
 
+#include "core/number_format.h"
+
+#include <array>
 #include <stdexcept>
+
+namespace {
+
+constexpr std::array<const char*, 4> verdict_names = {
+    "Размер не опеределен",
+    "Допустимая",
+    "Крупный размер",
+    "Особо крупный размер",
+};
+
+} // namespace
+
+const char* verdict_name(size_category category)
+{
+    const auto index = static_cast<std::int64_t>(category) + 1;
+    return index >= 0 && index < static_cast<std::int64_t>(verdict_names.size())
+               ? verdict_names[static_cast<std::size_t>(index)]
+               : verdict_names[0];
+}
 
 std::int32_t color_of_category(size_category category)
 {
