@@ -259,6 +259,10 @@ TEST_F(Analysis, ProtocolShowsItsEndAndCopiesAsLines)
 TEST_F(Analysis, LargeCasesRunInTheBackgroundAndCanBeCancelled)
 {
     open_window();
+    // A threshold of a few hundred entries keeps the test quick; the path
+    // is the same as for the program's own.
+    constexpr int background_from = 300;
+    window->SetBackgroundAnalysisFrom(background_from);
     window->show();
     fill(*debts, {{2005, 10}});
     analyse();
@@ -275,7 +279,7 @@ TEST_F(Analysis, LargeCasesRunInTheBackgroundAndCanBeCancelled)
     ASSERT_TRUE(small_report.contains(QStringLiteral("2005")));
 
     std::vector<std::pair<int, double>> entries;
-    for (int k = 0; k < background_analysis::from_entries; ++k)
+    for (int k = 0; k < background_from; ++k)
         entries.emplace_back(1990 + k % 50, 1000);
     fill(*debts, entries);
     const auto running = [&] { return window->findChild<background_analysis*>() != nullptr; };
@@ -299,6 +303,6 @@ TEST_F(Analysis, LargeCasesRunInTheBackgroundAndCanBeCancelled)
     analyse();
     wait_until_done();
     EXPECT_EQ(window->findChild<QProgressDialog*>(), nullptr);
-    EXPECT_EQ(years_lines().size(), background_analysis::from_entries - 1);
+    EXPECT_EQ(years_lines().size(), background_from - 1);
     EXPECT_NE(saved_report(), small_report);
 }
