@@ -36,3 +36,62 @@ calendar_date due_date_of_year(face_type face, int year, std::span<const due_dat
 
 // The edition in force on the date, or null before the first edition.
 const law_edition* edition_in_force_on(const calendar_date& date);
+
+// The window's category under one edition; the caller gives one per edition.
+struct edition_category {
+    int edition; // law_edition::id
+    size_category category;
+};
+
+struct legal_case_facts {
+    face_type face;
+    bool group_by_prior_agreement; // only art. 199 has such a part
+    calendar_date assessment_date;
+    std::vector<due_date_override> due_dates_set_by_hand;
+};
+
+enum class legal_status {
+    assessed,
+    not_yet_complete,  // the offence date is after the assessment date
+    year_out_of_range, // a year of the window lies outside the assessable range
+    no_law_in_force,   // no known edition was in force up to the assessment date
+};
+
+struct article_part {
+    int article;  // 198 or 199
+    int part;     // 1 or 2
+    bool point_a; // п. "а": by a group of persons by prior agreement
+    bool point_b; // п. "б": especially large
+    bool operator==(const article_part&) const = default;
+};
+
+enum class crime_gravity { minor, medium, grave };
+
+// What follows from a large or especially large applicable verdict.
+struct liability_terms {
+    article_part part;
+    crime_gravity gravity; // as on the assessment date
+    int period_years;      // of limitation, as on the assessment date
+    calendar_date limitation_end;
+    bool expired;  // the assessment date is after the limitation end
+    int days_left; // from the assessment date to the limitation end; negative when expired
+};
+
+struct window_legal_assessment {
+    legal_status status = legal_status::assessed;
+    int year_out_of_range = 0; // the window's first such year, when the status says so
+    calendar_date offence_date{};
+    const law_edition* law_at_time = nullptr; // null: the offence ended before the first edition
+    size_category verdict_at_time = size_undetermined;
+    const law_edition* applicable = nullptr;
+    size_category applicable_verdict = size_undetermined;
+    std::optional<liability_terms> liability; // empty for a permissible applicable verdict
+};
+
+// Throws std::invalid_argument for an empty window, a category without an
+// article, or a missing or undetermined category under an edition it needs.
+window_legal_assessment assess_window(const legal_case_facts& facts, std::span<const std::uint16_t> window_years,
+                                      std::span<const edition_category> verdicts);
+
+// "ч. 2 ст. 199 УК РФ (п. \"б\")"
+std::string article_part_text(const article_part& part);
