@@ -1,6 +1,7 @@
 #include "core/legal_assessment.h"
 
 #include "core/number_format.h"
+#include "core/tax_rates_impl.h"
 
 #include <array>
 #include <stdexcept>
@@ -179,6 +180,8 @@ liability_terms liability_of(const category_rule& category, const legal_case_fac
     return {part, gravity.gravity, gravity.period_years, end, days_left < 0, days_left};
 }
 
+std::string unknown_law_text() { return "нет данных (до " + std::string(law_editions().front().in_force) + ")"; }
+
 } // namespace
 
 calendar_date statutory_due_date(face_type face, int tax_year)
@@ -239,6 +242,11 @@ window_legal_assessment assess_window(const legal_case_facts& facts, std::span<c
     return assessment;
 }
 
+std::string legal_assessment_heading(const calendar_date& assessment_date)
+{
+    return "Правовая оценка на " + format_date(assessment_date) + " (ст.ст. 9, 10, 15, 78 УК РФ):";
+}
+
 std::string article_part_text(const article_part& part)
 {
     std::string text = "ч. " + format_int(part.part) + " ст. " + format_int(part.article) + " УК РФ";
@@ -249,4 +257,75 @@ std::string article_part_text(const article_part& part)
     else if (part.point_b)
         text += " (п. \"б\")";
     return text;
+}
+
+std::string_view gravity_text(crime_gravity gravity)
+{
+    switch (gravity) {
+    case crime_gravity::minor:
+        return "небольшой тяжести";
+    case crime_gravity::medium:
+        return "средней тяжести";
+    case crime_gravity::grave:
+        return "тяжкое";
+    }
+    return {};
+}
+
+std::string period_in_years_text(int years)
+{
+    const int last_digit = years % 10;
+    const int last_two_digits = years % 100;
+    const bool teens = last_two_digits >= 11 && last_two_digits <= 14;
+    const char* word = "лет";
+    if (last_digit == 1 && !teens)
+        word = "год";
+    else if (last_digit >= 2 && last_digit <= 4 && !teens)
+        word = "года";
+    return format_int(years) + " " + word;
+}
+
+std::string edition_verdict_text(const law_edition* edition, size_category verdict)
+{
+    if (!edition)
+        return unknown_law_text();
+    return format_int(edition->id) + " - " + verdict_name(verdict);
+}
+
+std::string limitation_text(const liability_terms& liability)
+{
+    return "срок давности " + period_in_years_text(liability.period_years) +
+           (liability.expired ? " истек " : " истекает ") + format_date(liability.limitation_end);
+}
+
+std::string legal_outcome_text(const window_legal_assessment& assessment)
+{
+    if (const auto& liability = assessment.liability)
+        return article_part_text(liability->part) + "; " + std::string(gravity_text(liability->gravity)) + ", " +
+               limitation_text(*liability);
+    // A later law that made the sum permissible removed the crime.
+    const bool decriminalised =
+        assessment.verdict_at_time == size_large || assessment.verdict_at_time == size_very_large;
+    return decriminalised ? "состава преступления нет (ст. 10 УК РФ)" : "состава преступления нет";
+}
+
+std::string legal_assessment_line(const window_legal_assessment& assessment, std::string_view window_years_text)
+{
+    std::string line(window_years_text);
+    line += ": ";
+    switch (assessment.status) {
+    case legal_status::year_out_of_range:
+        return line + "оценка невозможна: год " + format_int(assessment.year_out_of_range) + " вне диапазона " +
+               format_int(first_assessable_year) + "-" + format_int(last_assessable_year);
+    case legal_status::not_yet_complete:
+        return line + "срок уплаты " + format_date(assessment.offence_date) + " еще не наступил";
+    case legal_status::no_law_in_force:
+        return line + "оценка невозможна: " + unknown_law_text();
+    case legal_status::assessed:
+        break;
+    }
+    return line + "окончено " + format_date(assessment.offence_date) +
+           "; тогда: " + edition_verdict_text(assessment.law_at_time, assessment.verdict_at_time) +
+           "; применяется: " + edition_verdict_text(assessment.applicable, assessment.applicable_verdict) + "; " +
+           legal_outcome_text(assessment);
 }

@@ -93,5 +93,29 @@ struct window_legal_assessment {
 window_legal_assessment assess_window(const legal_case_facts& facts, std::span<const std::uint16_t> window_years,
                                       std::span<const edition_category> verdicts);
 
+// "Правовая оценка на 13.12.2026 (ст.ст. 9, 10, 15, 78 УК РФ):"
+std::string legal_assessment_heading(const calendar_date& assessment_date);
+
+// The window's line, starting with its years as the program writes them
+// ("2007,2008,2009").
+std::string legal_assessment_line(const window_legal_assessment& assessment, std::string_view window_years_text);
+
+// The pieces of the line, for views that show them apart.
+
 // "ч. 2 ст. 199 УК РФ (п. \"б\")"
 std::string article_part_text(const article_part& part);
+// "небольшой тяжести", "средней тяжести", "тяжкое"
+std::string_view gravity_text(crime_gravity gravity);
+// "1 год", "2 года", "6 лет"
+std::string period_in_years_text(int years);
+// "2010 - Крупный размер"; for a null edition "нет данных (до 01.01.2010)"
+std::string edition_verdict_text(const law_edition* edition, size_category verdict);
+// "срок давности 2 года истек 28.03.2025" or "... истекает ..."
+std::string limitation_text(const liability_terms& liability);
+// What an assessed window comes to: "состава преступления нет (ст. 10 УК РФ)"
+// or "ч. 1 ст. 199 УК РФ; небольшой тяжести, срок давности 2 года истек 28.03.2025".
+std::string legal_outcome_text(const window_legal_assessment& assessment);
+
+// The periods run from the offence date without any suspension.
+inline constexpr std::string_view limitation_suspension_note =
+    "Приостановление срока давности (ч. 3 ст. 78 УК РФ) не учитывается.";
