@@ -8,6 +8,7 @@
 #include "core/penalty_rates.h"
 #include "core/tax_rates_ntrf.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -74,3 +75,23 @@ std::optional<long double> year_penalties(face_type face, const year_arrears& ye
 // "; ставки известны по ..." ends it when the payment date is after the
 // known rates. Without пени it names only the arrears and why.
 std::string release_line(const release_amount& amount, const release_terms& terms, std::string_view decimal_separator);
+
+inline constexpr std::string_view release_estimate_note =
+    "оценка; расчет пеней и штрафа для освобождения представляет налоговый орган, ч. 2 ст. 28.1 УПК РФ";
+
+// The conditions of the release, one sentence each, for the window and the
+// report.
+inline constexpr std::array<std::string_view, 6> release_conditions{
+    "Освобождение от уголовной ответственности возможно, только если преступление совершено впервые "
+    "(ч. 1 ст. 76.1 УК РФ).",
+    "Если уплата произведена до возбуждения уголовного дела, она является основанием для отказа в его "
+    "возбуждении (п. 7 ч. 1 ст. 24 УПК РФ).",
+    "Если уплата произведена до назначения судом первой инстанции судебного заседания, она является основанием "
+    "для прекращения уголовного преследования (ст. 28.1 УПК РФ).",
+    "Уплата после назначения судебного заседания может быть учтена лишь как обстоятельство, смягчающее "
+    "наказание.",
+    "Освобождение по этому основанию не является реабилитацией, и лицо вправе возразить против прекращения "
+    "уголовного преследования.",
+    "Возмещение в кратном размере к ст. 198 и 199 УК РФ не применяется: ч. 2 ст. 76.1 УК РФ эти статьи не "
+    "охватывает.",
+};
