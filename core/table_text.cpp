@@ -11,6 +11,7 @@
 namespace {
 
 constexpr std::string_view utf8_bom = "\xEF\xBB\xBF";
+constexpr std::string_view case_csv_header = "Таблица;Год;Сумма";
 
 // Blanks that may split digit groups: the blank, the no-break blank the
 // Russian locale shows and the narrow no-break blank of newer locales.
@@ -234,6 +235,7 @@ struct text_layout {
 };
 
 constexpr text_layout table_text_layout{2, 0, "нужны два столбца — год и сумма"};
+constexpr text_layout case_csv_layout{3, 1, "нужны три столбца — таблица, год и сумма"};
 
 bool is_header(const std::vector<std::string_view>& fields, const text_layout& layout)
 {
@@ -321,6 +323,19 @@ void append_html_escaped(std::string& html, std::string_view text)
     }
 }
 
+void append_csv_rows(std::string& text, std::string_view table_name, std::span<const table_row> rows,
+                     std::string_view decimal_separator)
+{
+    for (const auto& row : rows) {
+        text += table_name;
+        text += ';';
+        text += format_int(row.year);
+        text += ';';
+        append_sum(text, row.sum, decimal_separator);
+        text += '\n';
+    }
+}
+
 } // namespace
 
 table_text_reading read_table_text(std::string_view text)
@@ -363,4 +378,39 @@ std::string write_table_html(std::span<const table_row> rows, std::string_view d
     }
     html += "</table>";
     return html;
+}
+
+case_csv_reading read_case_csv(std::string_view text)
+{
+    case_csv_reading reading;
+    reading.errors = read_lines(text, case_csv_layout, [&](const std::vector<std::string_view>& fields) {
+        const std::string_view table = fields[0];
+        if (table == liabilities_table_name)
+            return read_year_and_sum(fields[1], fields[2], reading.tables.liabilities);
+        if (table == debts_table_name)
+            return read_year_and_sum(fields[1], fields[2], reading.tables.debts);
+        const std::string expected = "(нужна «" + std::string(liabilities_table_name) + "» или «" +
+                                     std::string(debts_table_name) + "»)";
+        if (table.empty())
+            return "нет таблицы " + expected;
+        return quoted(table) + " — неизвестная таблица " + expected;
+    });
+    if (!reading.ok())
+        reading.tables = {};
+    return reading;
+}
+
+std::string case_csv_errors_message(const std::vector<std::string>& errors)
+{
+    return errors_message(case_csv_errors_heading, errors);
+}
+
+std::string write_case_csv(const case_tables& tables, std::string_view decimal_separator)
+{
+    std::string text(utf8_bom);
+    text += case_csv_header;
+    text += '\n';
+    append_csv_rows(text, liabilities_table_name, tables.liabilities, decimal_separator);
+    append_csv_rows(text, debts_table_name, tables.debts, decimal_separator);
+    return text;
 }

@@ -1,7 +1,7 @@
 // The year tables as text: what a spreadsheet puts on the clipboard or takes
-// from it. Reading is all or nothing: rows come only from a text without a
-// single bad line, and every year and sum read obeys the entry rules
-// (core/entry_rules.h).
+// from it, and one CSV file that holds both tables of a case. Reading is all
+// or nothing: rows come only from a text without a single bad line, and every
+// year and sum read obeys the entry rules (core/entry_rules.h).
 //
 // Sums are read as people write them: "1 500 000,50", "1500000.50",
 // "1 500 000 руб.", "1,5E-7"; digit groups of three split by a blank, a
@@ -54,3 +54,37 @@ std::string write_table_text(std::span<const table_row> rows, std::string_view d
 // The same cells as "<table><tr><td>year</td><td>sum</td></tr>...</table>",
 // for programs that prefer HTML on the clipboard.
 std::string write_table_html(std::span<const table_row> rows, std::string_view decimal_separator);
+
+// The names of the two tables in the CSV file of a case.
+inline constexpr std::string_view liabilities_table_name = "должны были быть уплачены";
+inline constexpr std::string_view debts_table_name = "неуплаченные";
+
+struct case_tables {
+    std::vector<table_row> liabilities; // the taxes that should have been paid
+    std::vector<table_row> debts;       // the unpaid taxes
+};
+
+struct case_csv_reading {
+    case_tables tables; // each in the file's order; both empty when there are errors
+    std::vector<std::string> errors;
+    bool ok() const { return errors.empty(); }
+};
+
+// A CSV file of a case: "Таблица;Год;Сумма", then "TABLE;YEAR;SUM" a row,
+// TABLE being one of the two names above. UTF-8, with or without a byte
+// order mark; lines, fields and sums as read_table_text reads them, only with
+// three fields. The header may be missing. A file without rows is an empty
+// case, not an error.
+case_csv_reading read_case_csv(std::string_view text);
+
+inline constexpr std::string_view case_csv_errors_heading =
+    "Данные не загружены: в файле есть строки, которые не удалось прочитать.";
+
+// As table_text_errors_message, under the CSV file's heading.
+std::string case_csv_errors_message(const std::vector<std::string>& errors);
+
+// The CSV file of a case: a byte order mark (spreadsheets take a file
+// without one for the legacy code page), the header, the liabilities, then
+// the debts; ";" between fields, "\n" after each line, sums as
+// write_table_text writes them. The decimal separator must not be ";".
+std::string write_case_csv(const case_tables& tables, std::string_view decimal_separator);

@@ -170,3 +170,70 @@ TEST(TableText, ReadsALargePasteLineByLine)
     text += "20x9\t1\r\n";
     EXPECT_EQ(read_table_text(text).errors, std::vector<std::string>{"Строка 100001: «20x9» — не год"});
 }
+
+TEST(CaseCsv, WritesBothTablesUnderOneHeader)
+{
+    const case_tables tables{{{2019, 1500000.5}, {2020, 200}}, {{2019, 0.1}}};
+    EXPECT_EQ(write_case_csv(tables, ","), "\xEF\xBB\xBFТаблица;Год;Сумма\n"
+                                           "должны были быть уплачены;2019;1500000,5\n"
+                                           "должны были быть уплачены;2020;200\n"
+                                           "неуплаченные;2019;0,1\n");
+}
+
+TEST(CaseCsv, ReadsBackWhatItWrote)
+{
+    const case_tables tables{{{2021, 1500000.5}, {2019, 1e-5}, {2020, 123456789012345}}, {{2020, 0.1}, {2019, 0}}};
+    for (const char* separator : {",", "."}) {
+        const auto reading = read_case_csv(write_case_csv(tables, separator));
+        EXPECT_TRUE(reading.ok()) << separator;
+        EXPECT_EQ(reading.tables.liabilities, tables.liabilities) << separator;
+        EXPECT_EQ(reading.tables.debts, tables.debts) << separator;
+    }
+}
+
+TEST(CaseCsv, ReadsFilesFromSpreadsheets)
+{
+    const std::string liabilities(liabilities_table_name);
+    const std::string debts(debts_table_name);
+    const struct {
+        const char* what;
+        std::string text;
+        rows liabilities;
+        rows debts;
+    } cases[] = {
+        {"BOM and CRLF",
+         "\xEF\xBB\xBFТаблица;Год;Сумма\r\n" + debts + ";2019;1 500 000,50 руб.\r\n" + liabilities +
+             ";2018;\"2 000\"\r\n" + debts + ";2017;100\r\n",
+         {{2018, 2000}},
+         {{2019, 1500000.5}, {2017, 100}}},
+        {"no header, no BOM", liabilities + ";2019;100.5\n", {{2019, 100.5}}, {}},
+        {"commas", "Таблица,Год,Сумма\n" + debts + ",2019,1500000,50\n", {}, {{2019, 1500000.5}}},
+        {"empty file", "", {}, {}},
+        {"header only", "\xEF\xBB\xBFТаблица;Год;Сумма\n", {}, {}},
+    };
+    for (const auto& c : cases) {
+        const auto reading = read_case_csv(c.text);
+        EXPECT_EQ(reading.errors, std::vector<std::string>{}) << c.what;
+        EXPECT_EQ(reading.tables.liabilities, c.liabilities) << c.what;
+        EXPECT_EQ(reading.tables.debts, c.debts) << c.what;
+    }
+}
+
+TEST(CaseCsv, RefusesTheWholeFileForOneBadLine)
+{
+    const std::string debts(debts_table_name);
+    const std::string expected = " (нужна «должны были быть уплачены» или «неуплаченные»)";
+    const auto reading = read_case_csv("Таблица;Год;Сумма\n" + debts + ";2019;100\n" + "должны;2019;100\n" +
+                                       ";2019;100\n" + debts + ";2019\n" + debts + ";1991;100\n" + debts +
+                                       ";2019;-1\n" + debts + ";2020;200\n");
+    EXPECT_EQ(reading.errors, (std::vector<std::string>{
+                                  "Строка 3: «должны» — неизвестная таблица" + expected,
+                                  "Строка 4: нет таблицы" + expected,
+                                  "Строка 5: нужны три столбца — таблица, год и сумма",
+                                  "Строка 6: «1991» — год должен быть от 1992 до 2100",
+                                  "Строка 7: «-1» — сумма не может быть отрицательной",
+                              }));
+    EXPECT_EQ(reading.tables.liabilities, rows{});
+    EXPECT_EQ(reading.tables.debts, rows{});
+    EXPECT_TRUE(case_csv_errors_message(reading.errors).starts_with(case_csv_errors_heading));
+}
