@@ -8,10 +8,7 @@ bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The number without its exponent: the exponent moves the point, it adds no
 // digits.
-std::string_view mantissa(std::string_view number)
-{
-    return number.substr(0, number.find_first_of("eE"));
-}
+std::string_view mantissa(std::string_view number) { return number.substr(0, number.find_first_of("eE")); }
 
 } // namespace
 

@@ -17,8 +17,7 @@ constexpr std::string_view case_csv_header = "Таблица;Год;Сумма";
 // Russian locale shows and the narrow no-break blank of newer locales.
 constexpr std::array<std::string_view, 3> group_blanks = {" ", "\xC2\xA0", "\xE2\x80\xAF"};
 
-// Longer marks first: "р" is the tail of none of the others, but "р." must
-// go before "р" leaves its point behind.
+// Marks that may follow a sum, with or without a blank before them.
 constexpr std::array<std::string_view, 5> currency_marks = {"руб.", "руб", "р.", "р", "₽"};
 
 // Longer fields are cut in messages: a window shows ten of them.
@@ -240,8 +239,7 @@ constexpr text_layout case_csv_layout{3, 1, "нужны три столбца �
 bool is_header(const std::vector<std::string_view>& fields, const text_layout& layout)
 {
     const auto field = [&](std::size_t i) { return i < fields.size() ? fields[i] : std::string_view{}; };
-    return !read_whole_number(field(layout.year_column)) &&
-           !sum_value(plain_sum(field(layout.year_column + 1)));
+    return !read_whole_number(field(layout.year_column)) && !sum_value(plain_sum(field(layout.year_column + 1)));
 }
 
 // Reads the text's lines by the layout and hands the fields of every row to
@@ -389,8 +387,8 @@ case_csv_reading read_case_csv(std::string_view text)
             return read_year_and_sum(fields[1], fields[2], reading.tables.liabilities);
         if (table == debts_table_name)
             return read_year_and_sum(fields[1], fields[2], reading.tables.debts);
-        const std::string expected = "(нужна «" + std::string(liabilities_table_name) + "» или «" +
-                                     std::string(debts_table_name) + "»)";
+        const std::string expected =
+            "(нужна «" + std::string(liabilities_table_name) + "» или «" + std::string(debts_table_name) + "»)";
         if (table.empty())
             return "нет таблицы " + expected;
         return quoted(table) + " — неизвестная таблица " + expected;

@@ -63,7 +63,8 @@ TEST(EntryRules, CountsDigitsFromFirstToLastNonZero)
         const char* number;
         int digits;
     } cases[] = {
-        {"1500000,50", 8}, {"0,0012", 2}, {"0", 0}, {"000123", 3}, {"100", 1}, {"-10,01", 4}, {"1,5E-7", 2}, {"2E15", 1},
+        {"1500000,50", 8}, {"0,0012", 2}, {"0", 0},      {"000123", 3},
+        {"100", 1},        {"-10,01", 4}, {"1,5E-7", 2}, {"2E15", 1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(significant_digits(c.number), c.digits) << c.number;

@@ -1,7 +1,5 @@
 #include "core/table_text.h"
 
-#include "core/entry_rules.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,8 +66,8 @@ TEST(TableText, NamesEveryBadLineAndReadsNoRows)
         {"2019,12,3,4", {"Строка 1: «12,3,4» — не сумма"}},
         {"2019;1.500.000", {"Строка 1: «1.500.000» — не сумма"}},
         {"2019;1 50 000\n2020;1500 000\n2021;1 500 00\n2022;1 500,000 5",
-         {"Строка 1: «1 50 000» — не сумма", "Строка 2: «1500 000» — не сумма",
-          "Строка 3: «1 500 00» — не сумма", "Строка 4: «1 500,000 5» — не сумма"}},
+         {"Строка 1: «1 50 000» — не сумма", "Строка 2: «1500 000» — не сумма", "Строка 3: «1 500 00» — не сумма",
+          "Строка 4: «1 500,000 5» — не сумма"}},
         {"2019;руб.", {"Строка 1: «руб.» — не сумма"}},
         {"2019;-100", {"Строка 1: «-100» — сумма не может быть отрицательной"}},
         {"2019;1234567890123456", {"Строка 1: «1234567890123456» — в сумме больше 15 значащих цифр"}},
@@ -82,7 +80,7 @@ TEST(TableText, NamesEveryBadLineAndReadsNoRows)
         {"20x9;100", {"Строка 1: «20x9» — не год"}},
         // Numbered as the text has them: blank and header lines count.
         {"Год;Сумма\r\n\r\n2019;1\r\n\r\nГод;Сумма", {"Строка 5: «Год» — не год"}},
-        {"2019;" + std::string(30, 'x') + std::string(20, 'x'), {"Строка 1: «" + std::string(40, 'x') + "…» — не сумма"}},
+        {"2019;" + std::string(50, 'x'), {"Строка 1: «" + std::string(40, 'x') + "…» — не сумма"}},
     };
     for (const auto& c : cases) {
         const auto reading = read_table_text(c.text);
@@ -107,22 +105,18 @@ TEST(TableText, CutsLongFieldsBetweenLetters)
 TEST(TableText, ErrorsMessageShowsTenLinesAndCountsTheRest)
 {
     const auto errors = read_table_text(text_with_bad_lines(3)).errors;
-    EXPECT_EQ(table_text_errors_message(errors),
-              std::string(table_text_errors_heading) + "\nСтрока 1: «20x9» — не год\nСтрока 2: «20x9» — не год" +
-                  "\nСтрока 3: «20x9» — не год");
+    EXPECT_EQ(table_text_errors_message(errors), std::string(table_text_errors_heading) +
+                                                     "\nСтрока 1: «20x9» — не год\nСтрока 2: «20x9» — не год" +
+                                                     "\nСтрока 3: «20x9» — не год");
 
     const struct {
         int bad;
         const char* tail;
     } cases[] = {
-        {10, "\nСтрока 10: «20x9» — не год"},
-        {11, "\nСтрока 10: «20x9» — не год\n… и ещё 1 строка с ошибкой"},
-        {12, "\n… и ещё 2 строки с ошибками"},
-        {15, "\n… и ещё 5 строк с ошибками"},
-        {21, "\n… и ещё 11 строк с ошибками"},
-        {24, "\n… и ещё 14 строк с ошибками"},
-        {31, "\n… и ещё 21 строка с ошибкой"},
-        {122, "\n… и ещё 112 строк с ошибками"},
+        {10, "\nСтрока 10: «20x9» — не год"},     {11, "\nСтрока 10: «20x9» — не год\n… и ещё 1 строка с ошибкой"},
+        {12, "\n… и ещё 2 строки с ошибками"},    {15, "\n… и ещё 5 строк с ошибками"},
+        {21, "\n… и ещё 11 строк с ошибками"},    {24, "\n… и ещё 14 строк с ошибками"},
+        {31, "\n… и ещё 21 строка с ошибкой"},    {122, "\n… и ещё 112 строк с ошибками"},
         {133, "\n… и ещё 123 строки с ошибками"},
     };
     for (const auto& c : cases) {
@@ -145,7 +139,7 @@ TEST(TableText, WritesSpreadsheetTextAndHtml)
 TEST(TableText, CopyPastesBackToTheSameRows)
 {
     const rows table = {
-        {2019, 0.1},  {2020, 1e-5},       {2021, 123456789012345}, {2022, 1500000.5}, {2023, 0},
+        {2019, 0.1},  {2020, 1e-5},      {2021, 123456789012345}, {2022, 1500000.5},        {2023, 0},
         {1992, 1e20}, {2100, 0.1 + 0.2}, {2024, 1.5e-7},          {2025, 99999999999999.9},
     };
     for (const char* separator : {",", "."}) {
@@ -223,9 +217,9 @@ TEST(CaseCsv, RefusesTheWholeFileForOneBadLine)
 {
     const std::string debts(debts_table_name);
     const std::string expected = " (нужна «должны были быть уплачены» или «неуплаченные»)";
-    const auto reading = read_case_csv("Таблица;Год;Сумма\n" + debts + ";2019;100\n" + "должны;2019;100\n" +
-                                       ";2019;100\n" + debts + ";2019\n" + debts + ";1991;100\n" + debts +
-                                       ";2019;-1\n" + debts + ";2020;200\n");
+    const auto reading =
+        read_case_csv("Таблица;Год;Сумма\n" + debts + ";2019;100\n" + "должны;2019;100\n" + ";2019;100\n" + debts +
+                      ";2019\n" + debts + ";1991;100\n" + debts + ";2019;-1\n" + debts + ";2020;200\n");
     EXPECT_EQ(reading.errors, (std::vector<std::string>{
                                   "Строка 3: «должны» — неизвестная таблица" + expected,
                                   "Строка 4: нет таблицы" + expected,
