@@ -1,7 +1,7 @@
 #include "core/legal_assessment.h"
 
 #include "core/number_format.h"
-#include "core/tax_rates_impl.h"
+#include "core/protocol.h"
 
 #include <array>
 #include <stdexcept>
@@ -153,7 +153,7 @@ edition_verdict mildest_edition(const law_edition* law_at_time, const calendar_d
 std::optional<int> first_year_out_of_range(std::span<const std::uint16_t> years)
 {
     for (const int year : years)
-        if (year < first_assessable_year || year > last_assessable_year)
+        if (year < first_entry_year || year > last_entry_year)
             return year;
     return std::nullopt;
 }
@@ -316,7 +316,7 @@ std::string legal_assessment_line(const window_legal_assessment& assessment, std
     switch (assessment.status) {
     case legal_status::year_out_of_range:
         return line + "оценка невозможна: год " + format_int(assessment.year_out_of_range) + " вне диапазона " +
-               format_int(first_assessable_year) + "-" + format_int(last_assessable_year);
+               format_int(first_entry_year) + "-" + format_int(last_entry_year);
     case legal_status::not_yet_complete:
         return line + "срок уплаты " + format_date(assessment.offence_date) + " еще не наступил";
     case legal_status::no_law_in_force:

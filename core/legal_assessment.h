@@ -7,6 +7,7 @@
 
 #include "core/calendar.h"
 #include "core/editions.h"
+#include "core/entry_rules.h"
 #include "core/tax_rates_ntrf.h"
 
 #include <cstdint>
@@ -15,11 +16,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Years outside this range cannot be assessed: the tax deadlines and the
-// editions of the law are known only within it.
-inline constexpr int first_assessable_year = 1992;
-inline constexpr int last_assessable_year = 2100;
 
 // The category's statutory due date of a tax year, moved off a weekend.
 // Throws std::invalid_argument for a category without an article.

@@ -1,5 +1,5 @@
 #include "core/release_payment.h"
-#include "core/tax_rates_impl.h"
+#include "core/year_list.h"
 
 #include <gtest/gtest.h>
 
