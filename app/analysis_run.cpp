@@ -51,7 +51,54 @@ std::shared_ptr<report_information_interface> take_protocol(taxrate_algorithm_cl
     return protocol;
 }
 
+std::vector<std::uint16_t> years_of(const TItemsYear& window)
+{
+    std::vector<std::uint16_t> years;
+    for (const auto& item : window)
+        years.push_back(item->get_year());
+    return years;
+}
+
+window_legal_assessment assess_legally(const tax_case& subject, const calendar_date& on, const TItemsYear& window,
+                                       const edition_comparison_row& comparison)
+{
+    std::vector<edition_category> verdicts;
+    for (const auto& verdict : comparison.verdicts)
+        verdicts.push_back({verdict.edition, verdict.category});
+    const legal_case_facts facts{*subject.category, subject.legal.group_by_prior_agreement, on,
+                                 subject.legal.due_dates};
+    return assess_window(facts, years_of(window), verdicts);
+}
+
+std::optional<release_amount> release_of(const tax_case& subject, const release_terms& terms,
+                                         const TItemsYear& window, const window_legal_assessment& legal)
+{
+    if (legal.status != legal_status::assessed || !legal.liability)
+        return std::nullopt;
+    const face_type face = *subject.category;
+    const auto arrears = window_arrears(*subject.liabilities, window, [&](std::uint16_t year) {
+        return due_date_of_year(face, year, subject.legal.due_dates);
+    });
+    return compute_release(face, arrears, terms);
+}
+
 } // namespace
+
+calendar_date assessment_date_of(const tax_case& subject, const assessment_environment& environment)
+{
+    return subject.legal.assessment_date.value_or(environment.today);
+}
+
+release_terms release_terms_of(const tax_case& subject, const assessment_environment& environment)
+{
+    release_terms terms;
+    terms.pay_date = subject.legal.pay_date.value_or(assessment_date_of(subject, environment));
+    terms.fine_percent = subject.legal.fine_percent;
+    terms.fine_divisor = subject.legal.fine_divisor;
+    terms.typed_penalties = subject.legal.typed_penalties;
+    terms.typed_fine = subject.legal.typed_fine;
+    return terms;
+}
 
 std::string analysis_refusal(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations)
 {
@@ -107,11 +154,15 @@ run_outcome run_case(const tax_case& subject, const std::shared_ptr<limitation_f
 
     // The default edition's protocol stays exactly as it always was.
     const std::string opening_line = edition.id != default_edition_id ? edition_protocol_line(edition) : std::string();
+    const calendar_date assessed_on = assessment_date_of(subject, environment);
+    const release_terms terms = release_terms_of(subject, environment);
     outcome.cancelled = !for_each_window(items, cancel, [&](std::size_t start, const TItemsYear& window) {
         assessment.set_items(window);
         assessment.execute();
         window_result result;
         result.comparison = compare_editions(assessment, window);
+        result.legal = assess_legally(subject, assessed_on, window, result.comparison);
+        result.release = release_of(subject, terms, window, result.legal);
         result.protocol = take_protocol(assessment, start == 0 ? opening_line : std::string());
         each(std::move(result));
         return true;
@@ -128,6 +179,8 @@ analysis_outcome run_analysis(const tax_case& subject, const std::shared_ptr<lim
         [&kept](window_result&& window) {
             kept.protocols.push_back(std::move(window.protocol));
             kept.comparison.push_back(std::move(window.comparison));
+            kept.legal.push_back(window.legal);
+            kept.release.push_back(window.release);
         },
         cancel);
     kept.refusal = outcome.refusal;
@@ -135,6 +188,8 @@ analysis_outcome run_analysis(const tax_case& subject, const std::shared_ptr<lim
     if (!outcome.completed()) {
         kept.protocols.clear();
         kept.comparison.clear();
+        kept.legal.clear();
+        kept.release.clear();
     }
     return kept;
 }

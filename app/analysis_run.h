@@ -11,6 +11,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct window_result {
     // opens with the edition's line.
     std::shared_ptr<report_information_interface> protocol;
     edition_comparison_row comparison;
+    // On the case's assessment date (arts. 9, 10, 15, 78 УК РФ).
+    window_legal_assessment legal;
+    // What paying releases from liability; only for a window that is a crime
+    // on the assessment date.
+    std::optional<release_amount> release;
 };
 
 // Gets each window's result as soon as it is made, so that a caller can pass
@@ -43,6 +49,11 @@ struct [[nodiscard]] run_outcome {
 // ...); empty when it can. Only what can be told without totalling windows.
 std::string analysis_refusal(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations);
 
+// The date the case is assessed on: the one it sets, else today.
+calendar_date assessment_date_of(const tax_case& subject, const assessment_environment& environment);
+// What the case sets for the release, its payment date worked out.
+release_terms release_terms_of(const tax_case& subject, const assessment_environment& environment);
+
 // Runs the case under its edition. `cancel`, when given, is read between
 // windows.
 run_outcome run_case(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations,
@@ -57,6 +68,8 @@ struct analysis_outcome {
     // empty unless the run completed.
     std::vector<std::shared_ptr<report_information_interface>> protocols;
     edition_comparison comparison;
+    std::vector<window_legal_assessment> legal;
+    std::vector<std::optional<release_amount>> release;
 };
 
 analysis_outcome run_analysis(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations,

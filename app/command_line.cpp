@@ -4,6 +4,7 @@
 #include "app/kvl_document.h"
 #include "app/protocol_report.h"
 #include "core/editions.h"
+#include "core/entry_rules.h"
 #include "core/number_format.h"
 
 #include <QDir>
@@ -35,6 +36,19 @@ std::shared_ptr<limitation_faces_interface> parse_periods(const QString& text)
     return make_limitation_faces({values[0], values[1], values[2], values[3]});
 }
 
+// "2022=17.07.2023": a due date set by hand for a year of the entry range.
+std::optional<due_date_override> parse_due_date(const QString& text)
+{
+    const auto parts = text.split(QLatin1Char('='));
+    if (parts.size() != 2)
+        return std::nullopt;
+    const auto year = parse_int32(parts[0].toStdString());
+    const auto date = parse_date(parts[1].toStdString());
+    if (!year || !date || year_entry_problem(*year))
+        return std::nullopt;
+    return due_date_override{*year, *date};
+}
+
 int worse(int current, int next)
 {
     const auto rank = [](int status) {
@@ -58,7 +72,9 @@ QString command_line_usage()
 {
     return QStringLiteral(
                "Использование: velmaris-cli ФАЙЛ.kvl [ФАЙЛ.kvl ...] [--periods ML,MVL,CL,CVL] [--edition ID]\n"
-               "                            [--compare] [--html ОТЧЕТ.html]\n"
+               "                            [--compare] [--html ОТЧЕТ.html] [--assess [--date ДД.ММ.ГГГГ]\n"
+               "                            [--due ГОД=ДД.ММ.ГГГГ ...] [--group] [--pay-date ДД.ММ.ГГГГ]\n"
+               "                            [--fine 0|20|40] [--fine-divisor N]]\n"
                "\n"
                "Проводит анализ документов Velmaris и выводит протокол каждого в UTF-8, строку за строкой.\n"
                "\n"
@@ -68,6 +84,14 @@ QString command_line_usage()
                "  --edition ID             редакция ст.ст. 198, 199 УК РФ: %1;\n"
                "                           без него берется редакция документа (по умолчанию %2)\n"
                "  --compare                после протокола вывести сравнение редакций (ст. 10 УК РФ)\n"
+               "  --assess                 после протокола вывести правовую оценку каждого окна на дату\n"
+               "                           (ст.ст. 9, 10, 15, 78 УК РФ) и сумму для освобождения при уплате\n"
+               "  --date ДД.ММ.ГГГГ        дата оценки (по умолчанию сегодня или дата из документа)\n"
+               "  --due ГОД=ДД.ММ.ГГГГ     срок уплаты налога за год вместо срока по правилу (можно повторять)\n"
+               "  --group                  группой лиц по предварительному сговору (только ст. 199)\n"
+               "  --pay-date ДД.ММ.ГГГГ    дата уплаты для расчета пеней (по умолчанию дата оценки)\n"
+               "  --fine 0|20|40           ставка штрафа, % (ст. 122 НК РФ; по умолчанию 40)\n"
+               "  --fine-divisor N         во сколько раз снижен штраф (ст. 114 НК РФ; по умолчанию 1)\n"
                "  --html ОТЧЕТ.html        записать отчет с протоколами в HTML; \"-\" или /dev/stdout - в\n"
                "                           стандартный вывод вместо протокола\n"
                "  --                       дальше только файлы, даже если имя начинается с \"-\"\n"
@@ -144,6 +168,52 @@ std::optional<command_line_options> parse_command_line(const QStringList& argume
             parsed.edition = *id;
         } else if (argument == QLatin1String("--compare")) {
             parsed.compare = true;
+        } else if (argument == QLatin1String("--assess")) {
+            parsed.assess = true;
+        } else if (argument == QLatin1String("--group")) {
+            parsed.group = true;
+        } else if (is("--date") || is("--pay-date")) {
+            const QString name = argument.startsWith(QLatin1String("--date")) ? QStringLiteral("--date")
+                                                                              : QStringLiteral("--pay-date");
+            const auto value = value_of(name);
+            if (!value)
+                return std::nullopt;
+            const auto date = parse_date(value->toStdString());
+            if (!date) {
+                problem = QStringLiteral("%1 ожидает дату ДД.ММ.ГГГГ: %2").arg(name, *value);
+                return std::nullopt;
+            }
+            (name == QLatin1String("--date") ? parsed.assessment_date : parsed.pay_date) = *date;
+        } else if (is("--due")) {
+            const auto value = value_of(QStringLiteral("--due"));
+            if (!value)
+                return std::nullopt;
+            const auto due = parse_due_date(*value);
+            if (!due) {
+                problem = QStringLiteral("--due ожидает ГОД=ДД.ММ.ГГГГ с годом от %1 до %2: %3")
+                              .arg(first_entry_year)
+                              .arg(last_entry_year)
+                              .arg(*value);
+                return std::nullopt;
+            }
+            parsed.due_dates.push_back(*due);
+        } else if (is("--fine") || is("--fine-divisor")) {
+            const bool divisor = argument.startsWith(QLatin1String("--fine-divisor"));
+            const QString name = divisor ? QStringLiteral("--fine-divisor") : QStringLiteral("--fine");
+            const auto value = value_of(name);
+            if (!value)
+                return std::nullopt;
+            const auto number = parse_int32(value->toStdString());
+            if (divisor && number && *number >= 1) {
+                parsed.fine_divisor = *number;
+            } else if (!divisor && number &&
+                       (*number == 0 || *number == fine_percent_unintentional || *number == fine_percent_intentional)) {
+                parsed.fine_percent = *number;
+            } else {
+                problem = divisor ? QStringLiteral("--fine-divisor ожидает целое число от 1: %1").arg(*value)
+                                  : QStringLiteral("--fine ожидает 0, 20 или 40: %1").arg(*value);
+                return std::nullopt;
+            }
         } else {
             problem = QStringLiteral("неизвестный параметр: %1").arg(argument);
             return std::nullopt;
@@ -178,6 +248,36 @@ QString input_under_report(const command_line_options& options)
         if (QFileInfo(file).canonicalFilePath() == report)
             return file;
     return {};
+}
+
+// The options' legal settings over the document's: a due date given for a
+// year replaces the document's one for that year.
+void apply_legal_options(const command_line_options& options, legal_settings& legal)
+{
+    for (const auto& due : options.due_dates) {
+        std::erase_if(legal.due_dates, [&](const due_date_override& set) { return set.year == due.year; });
+        legal.due_dates.push_back(due);
+    }
+    if (options.group)
+        legal.group_by_prior_agreement = true;
+    if (options.assessment_date)
+        legal.assessment_date = options.assessment_date;
+    if (options.pay_date)
+        legal.pay_date = options.pay_date;
+    if (options.fine_percent)
+        legal.fine_percent = *options.fine_percent;
+    if (options.fine_divisor)
+        legal.fine_divisor = *options.fine_divisor;
+}
+
+// The legal assessment's lines of a window: its own and, for a crime, what
+// paying releases from.
+void add_assessment_lines(QStringList& lines, const window_result& window, const release_terms& terms,
+                          const std::string& decimal_separator)
+{
+    lines << QString::fromStdString(legal_assessment_line(window.legal, window.comparison.years));
+    if (window.release)
+        lines << QString::fromStdString(release_line(*window.release, terms, decimal_separator));
 }
 
 } // namespace
@@ -246,6 +346,7 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
         }
         if (parsed->edition)
             document.content.edition = *parsed->edition;
+        apply_legal_options(*parsed, document.content.legal);
         // A document without a category keeps the selector's initial one.
         const auto& subject = document.content;
         const QString shown_name = QDir::toNativeSeparators(file);
@@ -260,8 +361,11 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
         // The rows of the comparison follow the protocols; only they are kept.
         edition_comparison comparison;
         const bool keep_comparison = report || (parsed->compare && print);
+        const auto assessment = environment.facts.assessment();
+        const release_terms terms = release_terms_of(subject, assessment);
+        QStringList assessment_lines;
         const auto outcome =
-            run_case(subject, limitations, environment.facts.assessment(), [&](window_result&& window) {
+            run_case(subject, limitations, assessment, [&](window_result&& window) {
                 if (!begun) {
                     begin({});
                     if (several && print)
@@ -272,6 +376,8 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
                         out << QString::fromStdString(line) << '\n';
                 if (report)
                     report->add_protocol(*window.protocol);
+                if (parsed->assess && print)
+                    add_assessment_lines(assessment_lines, window, terms, assessment.decimal_separator);
                 if (keep_comparison)
                     comparison.push_back(std::move(window.comparison));
             });
@@ -290,6 +396,11 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
             out << QString::fromUtf8(edition_comparison_heading) << '\n';
             for (const auto& row : comparison)
                 out << QString::fromStdString(comparison_line(row)) << '\n';
+        }
+        if (parsed->assess && print) {
+            out << QString::fromStdString(legal_assessment_heading(assessment_date_of(subject, assessment))) << '\n';
+            for (const auto& line : assessment_lines)
+                out << line << '\n';
         }
     }
 

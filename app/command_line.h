@@ -2,7 +2,9 @@
 #pragma once
 
 #include "app/platform_facts.h"
+#include "core/calendar.h"
 #include "core/categories.h"
+#include "core/legal_assessment.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct command_line_environment {
     // The stored limitation periods; may throw when the store is unreadable.
@@ -39,6 +42,15 @@ struct command_line_options {
     std::optional<int> edition;                          // from --edition, else the document's
     bool compare = false;
     bool help = false;
+    // The legal assessment and the release on payment (--assess), and what
+    // the options set for them over the document's own settings.
+    bool assess = false;
+    std::optional<calendar_date> assessment_date;
+    std::vector<due_date_override> due_dates;
+    bool group = false;
+    std::optional<calendar_date> pay_date;
+    std::optional<int> fine_percent;
+    std::optional<int> fine_divisor;
 };
 
 // The arguments (without the program name) read without running anything or

@@ -25,7 +25,7 @@ platform_facts platform_facts::from_system()
 {
     platform_facts facts;
     facts.locale = QLocale::system();
-    facts.current_year = QDate::currentDate().year();
+    facts.today = QDate::currentDate();
     facts.documents_folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     facts.print_module = print_module_of(QCoreApplication::applicationDirPath());
     return facts;

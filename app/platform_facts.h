@@ -4,6 +4,7 @@
 
 #include "core/assessment.h"
 
+#include <QDate>
 #include <QLocale>
 #include <QString>
 
@@ -11,8 +12,9 @@ struct platform_facts {
     // Regional settings: the decimal separator of every number the user sees
     // or types, and the digit grouping of the table totals.
     QLocale locale;
-    // The calendar year of today's date, for the limitation check.
-    int current_year = 0;
+    // Today's date: the limitation check's year, the legal assessment's date
+    // unless the case sets another.
+    QDate today;
     // The user's documents folder; empty when there is none.
     QString documents_folder;
     // The print module, loaded on the first print.
@@ -20,7 +22,10 @@ struct platform_facts {
 
     QString decimal_separator() const { return locale.decimalPoint(); }
     // What the assessment needs of these facts.
-    assessment_environment assessment() const { return {decimal_separator().toStdString(), current_year}; }
+    assessment_environment assessment() const
+    {
+        return {decimal_separator().toStdString(), today.year(), make_date(today.day(), today.month(), today.year())};
+    }
 
     static platform_facts from_system();
 };

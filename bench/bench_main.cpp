@@ -235,7 +235,7 @@ public:
         set_prompts(std::unique_ptr<user_prompts>(answers));
         settings.save_limitations({2, 5, 0, 0});
         facts.locale = QLocale(QLocale::Russian, QLocale::Russia);
-        facts.current_year = 2026;
+        facts.today = QDate(2026, 12, 13);
         facts.documents_folder = folder.path();
     }
     ~window_bench() { set_prompts(nullptr); }

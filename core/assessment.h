@@ -2,6 +2,7 @@
 // share, the classification and the limitation check, written as a protocol.
 #pragma once
 
+#include "core/calendar.h"
 #include "core/categories.h"
 #include "core/editions.h"
 #include "core/protocol.h"
@@ -16,6 +17,7 @@
 struct assessment_environment {
     std::string decimal_separator = ",";
     int current_year = 0; // the calendar year of today's date
+    calendar_date today{}; // for the legal assessment; the protocol needs only the year
 };
 
 class taxrate_algorithm_class final : public taxrate_algorithm_interface {

@@ -66,6 +66,9 @@ private:
     QString FCommandLineFile;
 
     std::shared_ptr<limitation_faces_interface> FLimitations;
+    // What the document sets for the legal assessment; kept whole from open
+    // to save.
+    legal_settings FLegalSettings;
     int FBackgroundAnalysisFrom;
     QString FDocumentsFolder;
     QString FFileName;

@@ -105,7 +105,7 @@ void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
 tax_case Tfrm_tax_rates::CurrentCase() const
 {
     return {face_of_index(ui->cbxTypeSelect->currentIndex()), ui->eTypeName->text(), ui->gbDebts->source().get_year_list(),
-            ui->gbLiab->source().get_year_list(), SelectedEdition().id};
+            ui->gbLiab->source().get_year_list(), SelectedEdition().id, FLegalSettings};
 }
 
 void Tfrm_tax_rates::ClearTables()

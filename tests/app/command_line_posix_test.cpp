@@ -29,7 +29,7 @@ TEST(CommandLinePosix, WritesTheReportIntoAPipe)
     command_line_environment environment;
     environment.stored_limitations = [] { return periods(2, 5, 0, 0); };
     environment.facts.locale = QLocale(QLocale::Russian, QLocale::Russia);
-    environment.facts.current_year = 2026;
+    environment.facts.today = QDate(2026, 12, 13);
     QString out;
     QString err;
     QTextStream out_stream(&out);

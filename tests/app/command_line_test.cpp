@@ -45,7 +45,7 @@ protected:
         command_line_environment environment;
         environment.stored_limitations = [this] { return stored; };
         environment.facts.locale = QLocale(QLocale::Russian, QLocale::Russia);
-        environment.facts.current_year = 2026;
+        environment.facts.today = QDate(2026, 12, 13);
         environment.now = QDateTime(QDate(2026, 12, 11), QTime(12, 0));
         run_result result;
         QTextStream out(&result.out);
@@ -337,5 +337,71 @@ TEST_F(CommandLine, TheStreamedReportIsThePageOfTheWholeReports)
         EXPECT_EQ(result.status, 3);
         EXPECT_EQ(result.out, whole) << output.toStdString();
         EXPECT_TRUE(result.err.contains(QStringLiteral("b.kvl: Таблица")));
+    }
+}
+
+// The legal assessment's lines, as scripts read them; the release figures
+// were worked out day by day from the rate table apart from the program.
+TEST_F(CommandLine, AssessesEachWindowOnADate)
+{
+    stored = periods(2, 2, 2, 6);
+    const QString person = document(QStringLiteral("person.kvl"), 0, {{2021, 0}, {2022, 0}},
+                                    {{2021, 1500000}, {2022, 1500000}});
+    const QString company =
+        document(QStringLiteral("company.kvl"), 1, {{2022, 1000000}, {2023, 1000000}, {2024, 1000000}},
+                 {{2022, 10000000}, {2023, 10000000}, {2024, 10000000}});
+    const QString heading = QStringLiteral("Правовая оценка на 13.12.2026 (ст.ст. 9, 10, 15, 78 УК РФ):\n");
+    const struct {
+        QStringList arguments;
+        QString lines;
+    } cases[] = {
+        {{QStringLiteral(VELMARIS_TEST_DATA "/cli/WorkedExample.kvl")},
+         heading + QStringLiteral("2007,2008,2009: окончено 15.07.2010; тогда: 2010 - Крупный размер; применяется: "
+                                  "2020 - Допустимая; состава преступления нет (ст. 10 УК РФ)\n"
+                                  "2008,2009: окончено 15.07.2010; тогда: 2010 - Крупный размер; применяется: 2020 - "
+                                  "Допустимая; состава преступления нет (ст. 10 УК РФ)\n")},
+        {{person},
+         heading + QStringLiteral("2021,2022: окончено 17.07.2023; тогда: 2020 - Крупный размер; применяется: 2020 - "
+                                  "Крупный размер; ч. 1 ст. 198 УК РФ; небольшой тяжести, срок давности 2 года истек "
+                                  "17.07.2025\n"
+                                  "  освобождение при уплате по 13.12.2026: недоимка 3000000,00 руб, пени 2202250,00 "
+                                  "руб, штраф 1200000,00 руб (40 %), итого 6402250,00 руб; ставки известны по "
+                                  "27.07.2026\n")},
+        {{company},
+         heading + QStringLiteral("2022,2023,2024: окончено 28.03.2025; тогда: 2024 - Крупный размер; применяется: "
+                                  "2024 - Крупный размер; ч. 1 ст. 199 УК РФ; небольшой тяжести, срок давности 2 года "
+                                  "истекает 28.03.2027\n"
+                                  "  освобождение при уплате по 13.12.2026: недоимка 27000000,00 руб, пени "
+                                  "15004275,00 руб, штраф 10800000,00 руб (40 %), итого 52804275,00 руб; ставки "
+                                  "известны по 27.07.2026\n"
+                                  "2023,2024: окончено 28.03.2025; тогда: 2024 - Допустимая; применяется: 2024 - "
+                                  "Допустимая; состава преступления нет\n")},
+        // A due date set by hand, the group, a reduced fine and a later
+        // payment; the date option replaces the default of today.
+        {{company, QStringLiteral("--due"), QStringLiteral("2024=28.04.2025"), QStringLiteral("--group"),
+          QStringLiteral("--fine=20"), QStringLiteral("--fine-divisor"), QStringLiteral("2"),
+          QStringLiteral("--pay-date"), QStringLiteral("01.03.2027"), QStringLiteral("--date=01.02.2027")},
+         QStringLiteral("Правовая оценка на 01.02.2027 (ст.ст. 9, 10, 15, 78 УК РФ):\n"
+                        "2022,2023,2024: окончено 28.04.2025; тогда: 2024 - Крупный размер; применяется: 2024 - "
+                        "Крупный размер; ч. 2 ст. 199 УК РФ (п. \"а\"); средней тяжести, срок давности 6 лет "
+                        "истекает 28.04.2031\n"
+                        "  освобождение при уплате по 01.03.2027: недоимка 27000000,00 руб, пени 16538475,00 руб, "
+                        "штраф 2700000,00 руб (20 % / 2), итого 46238475,00 руб; ставки известны по 27.07.2026\n"
+                        "2023,2024: окончено 28.04.2025; тогда: 2024 - Допустимая; применяется: 2024 - Допустимая; "
+                        "состава преступления нет\n")},
+    };
+    for (const auto& c : cases) {
+        const auto result = run(c.arguments + QStringList{QStringLiteral("--assess")});
+        EXPECT_EQ(result.status, 0) << result.err.toStdString();
+        EXPECT_TRUE(result.out.endsWith(c.lines)) << result.out.toStdString();
+        EXPECT_EQ(run(c.arguments).out + c.lines, result.out) << "the protocol comes first, unchanged";
+    }
+
+    for (const QString& bad : {QStringLiteral("--date=31.02.2026"), QStringLiteral("--due=2024"),
+                               QStringLiteral("--due=1991=01.01.1992"), QStringLiteral("--fine=30"),
+                               QStringLiteral("--fine-divisor=0"), QStringLiteral("--pay-date=2026-12-13")}) {
+        const auto refused = run({person, QStringLiteral("--assess"), bad});
+        EXPECT_EQ(refused.status, 64) << bad.toStdString();
+        EXPECT_EQ(refused.out, QString()) << bad.toStdString();
     }
 }

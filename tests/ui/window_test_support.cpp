@@ -153,7 +153,7 @@ platform_facts ui_test::facts() const
 {
     platform_facts facts;
     facts.locale = QLocale(QLocale::Russian, QLocale::Russia);
-    facts.current_year = 2026;
+    facts.today = QDate(2026, 12, 13);
     facts.documents_folder = documents_folder_.path();
     facts.print_module = QStringLiteral(VELMARIS_PRINT_MODULE);
     return facts;
