@@ -1,5 +1,5 @@
 // Benchmarks of Velmaris on generated data. Not a test: it prints figures.
-//   velmaris-bench [--quick] [core|documents|window|startup ...]
+//   velmaris-bench [--quick] [core|assessment|documents|cli|window|startup ...]
 // --quick leaves out the largest sizes; named sections run alone
 // ("large-window" is the 100,000-entry window run in a process of its own).
 #include "app/analysis_run.h"
@@ -51,6 +51,57 @@ void bench_core(bool quick)
                     previous > 0 ? "(" + ratio_text(took, previous) + " the previous size)" : "");
         previous = took;
     }
+
+    // As many liabilities as entries: a window's payable sum is looked up,
+    // not summed over the whole list again.
+    const int n = quick ? 10000 : 100000;
+    subject.debts = generated_list(n, 100000);
+    subject.liabilities = generated_list(n, 1000000);
+    report_line("analysis, " + format_int(n) + " entries + " + format_int(n) + " liabilities", best_seconds(3, [&] {
+                    if (run_analysis(subject, limitations, {",", 2026}).protocols.size() != static_cast<std::size_t>(n - 1))
+                        std::abort();
+                }),
+                "(target: under 2 s for 100,000 + 100,000)");
+}
+
+// The legal assessment and the release amount on top of the analysis: a
+// real case's years, so that every window is assessed and most are crimes.
+void bench_assessment()
+{
+    std::puts("== legal assessment and release on payment");
+    const auto limitations = make_limitation_faces({2, 2, 2, 6});
+    tax_case subject;
+    subject.category = face_company;
+    TItemsYear debts;
+    TItemsYear liabilities;
+    for (int k = 0; k < 10000; ++k) {
+        const auto year = static_cast<std::uint16_t>(2011 + k % 15);
+        debts.push_back(std::make_shared<year_item_class>(year, 1000000));
+        liabilities.push_back(std::make_shared<year_item_class>(year, 30000000));
+    }
+    subject.debts->add_items(debts);
+    subject.liabilities->add_items(liabilities);
+    const assessment_environment today{",", 2026, make_date(13, 12, 2026)};
+    const double with = best_seconds(3, [&] { (void)run_analysis(subject, limitations, today); });
+    std::size_t crimes = 0;
+    for (const auto& release : run_analysis(subject, limitations, today).release)
+        crimes += release.has_value();
+    report_line("analysis with the assessment, 10,000 entries", with,
+                "(" + format_int(static_cast<std::int64_t>(crimes)) + " windows with a release amount)");
+
+    // пени of a 15-year organisation case paid in 2026, 10,000 times.
+    std::vector<year_arrears> years;
+    for (int year = 2011; year <= 2025; ++year)
+        years.push_back({static_cast<std::uint16_t>(year), 9000000, statutory_due_date(face_company, year)});
+    release_terms terms;
+    terms.pay_date = make_date(31, 12, 2026);
+    double sink = 0;
+    report_line("release amount of a 15-year case, 10,000 times", best_seconds(3, [&] {
+                    for (int k = 0; k < 10000; ++k)
+                        sink += compute_release(face_company, years, terms).total;
+                }));
+    if (sink < 0)
+        std::abort();
 }
 
 double xmllint_seconds(const QString& path)
@@ -359,6 +410,8 @@ int main(int argc, char** argv)
     };
     if (wanted("core"))
         bench_core(quick);
+    if (wanted("assessment"))
+        bench_assessment();
     if (wanted("documents"))
         bench_documents(quick);
     if (wanted("cli"))
