@@ -6,6 +6,7 @@
 #include "core/editions.h"
 #include "core/entry_rules.h"
 #include "core/number_format.h"
+#include "core/program_identity.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -71,12 +72,12 @@ int worse(int current, int next)
 QString command_line_usage()
 {
     return QStringLiteral(
-               "Использование: velmaris-cli ФАЙЛ.kvl [ФАЙЛ.kvl ...] [--periods ML,MVL,CL,CVL] [--edition ID]\n"
+               "Использование: velmaris-cli ФАЙЛ%3 [ФАЙЛ%3 ...] [--periods ML,MVL,CL,CVL] [--edition ID]\n"
                "                            [--compare] [--html ОТЧЕТ.html] [--assess [--date ДД.ММ.ГГГГ]\n"
                "                            [--due ГОД=ДД.ММ.ГГГГ ...] [--group] [--pay-date ДД.ММ.ГГГГ]\n"
                "                            [--fine 0|20|40] [--fine-divisor N]]\n"
                "\n"
-               "Проводит анализ документов Velmaris и выводит протокол каждого в UTF-8, строку за строкой.\n"
+               "Проводит анализ документов %4 и выводит протокол каждого в UTF-8, строку за строкой.\n"
                "\n"
                "  --periods ML,MVL,CL,CVL  сроки давности в годах: физ. лицо (крупный, особо крупный размер),\n"
                "                           юр. лицо (крупный, особо крупный размер); без него берутся\n"
@@ -100,7 +101,8 @@ QString command_line_usage()
                "Код завершения: 0 - успешно, 3 - анализ не проведен, 2 - файл не прочитан или отчет не записан,\n"
                "64 - неверные параметры; при нескольких файлах - худший из них.\n")
         .arg(edition_ids())
-        .arg(default_edition_id);
+        .arg(default_edition_id)
+        .arg(QString::fromUtf8(program_identity::document_extension), QString::fromUtf8(program_identity::name));
 }
 
 std::optional<command_line_options> parse_command_line(const QStringList& arguments, QString& problem)
@@ -220,7 +222,8 @@ std::optional<command_line_options> parse_command_line(const QStringList& argume
         }
     }
     if (!parsed.help && parsed.files.isEmpty()) {
-        problem = QStringLiteral("не указан ни один файл .kvl");
+        problem =
+            QStringLiteral("не указан ни один файл %1").arg(QString::fromUtf8(program_identity::document_extension));
         return std::nullopt;
     }
     return parsed;

@@ -4,7 +4,7 @@
 #include "core/number_format.h"
 #include "core/year_list.h"
 #include "core/categories.h"
-#include "settings/file_access.h"
+#include "fileio/file_access.h"
 
 #include <QDir>
 #include <QStringDecoder>

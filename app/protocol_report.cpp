@@ -2,11 +2,11 @@
 
 #include "app/money_text.h"
 #include "core/number_format.h"
-#include "core/program_title.h"
 #include "core/year_list.h"
 #include "core/categories.h"
 #include "core/protocol.h"
-#include "settings/file_access.h"
+#include "core/program_identity.h"
+#include "fileio/file_access.h"
 
 #include <QDir>
 #include <QFile>
@@ -168,7 +168,7 @@ protocol_report_writer::protocol_report_writer(QTextStream& out, const QLocale& 
                            "td.sum, td.total { text-align: right; }\n"
                            "table.protocol td { border: none; padding: 1px 6px; white-space: pre-wrap; }\n"
                            "</style>\n</head>\n<body>\n<h1>%1</h1>\n")
-                .arg(QString::fromUtf8(program_title).toHtmlEscaped());
+                .arg(QString::fromUtf8(program_identity::title).toHtmlEscaped());
 }
 
 void protocol_report_writer::add_section(const protocol_report& report)

@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     const auto settings = make_platform_register_controller();
 
     command_line_environment environment;
-    environment.stored_limitations = [&settings] { return settings->load_limitation_faces(); };
+    environment.stored_limitations = [&settings] { return make_limitation_faces(settings->load_limitations()); };
     environment.facts = platform_facts::from_system();
     environment.now = QDateTime::currentDateTime();
 

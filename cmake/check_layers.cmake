@@ -1,5 +1,5 @@
 # Fails when a source file includes from a layer above its own. Layers, from
-# the bottom: core <- settings <- app <- ui and cli.
+# the bottom: core <- fileio <- settings <- app <- ui and cli.
 #   cmake -DSOURCE_DIR=<tree> -P check_layers.cmake
 cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
@@ -7,11 +7,12 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(allowed_core core)
-set(allowed_settings core settings)
-set(allowed_app core settings app)
-set(allowed_ui core settings app ui)
-set(allowed_cli core settings app cli)
-set(all_layers core settings app ui cli)
+set(allowed_fileio core fileio)
+set(allowed_settings core fileio settings)
+set(allowed_app core fileio settings app)
+set(allowed_ui core fileio settings app ui)
+set(allowed_cli core fileio settings app cli)
+set(all_layers core fileio settings app ui cli)
 
 set(violations "")
 foreach(layer IN LISTS all_layers)

@@ -1,11 +1,8 @@
 # The Linux desktop: desktop entry, MIME package, AppStream metainfo, icons
 # and manual page, installed under share/ and packed as a .deb. The file type
 # registration of the program writes the same desktop entry and MIME package
-# into the user's own folders: both come from the templates in dist/linux.
-
-set(VELMARIS_APP_ID ru.velmaris.Velmaris)
-set(VELMARIS_MIME_TYPE application/x-velmaris-kvl)
-set(VELMARIS_DOCUMENT_EXTENSION kvl)
+# into the user's own folders: both come from the templates in dist/linux,
+# filled in from the program's identity (program_identity.cmake).
 
 set(velmaris_dist ${PROJECT_SOURCE_DIR}/dist/linux)
 set(VELMARIS_DESKTOP_FILES_DIR ${PROJECT_BINARY_DIR}/dist)

@@ -1,5 +1,5 @@
 // The settings file's text on any bytes: it parses or refuses with its error.
-#include "settings/registry_text.h"
+#include "settings/registry/registry_text.h"
 
 #include <cstdint>
 #include <string_view>

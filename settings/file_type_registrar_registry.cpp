@@ -1,14 +1,14 @@
 #include "settings/file_type_registrar_registry.h"
 
-#include "core/program_title.h"
+#include "core/program_identity.h"
 
 #include <stdexcept>
 #include <utility>
 
 namespace {
 
-const std::string file_type_name = "Korvalen";
-const std::string file_type_description = program_title;
+const std::string file_type_name = program_identity::company;
+const std::string file_type_description = program_identity::title;
 
 void write_default_value(registry_access_interface& access, const std::string& path, const std::string& value)
 {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "settings/file_type_registrar.h"
-#include "settings/registry.h"
+#include "settings/registry/registry.h"
 
 #include <memory>
 #include <string>

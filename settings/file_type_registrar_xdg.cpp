@@ -1,5 +1,6 @@
 #include "settings/file_type_registrar_xdg.h"
 
+#include "core/program_identity.h"
 #include "settings/file_type_registrar_registry.h"
 #include "settings/xdg_desktop_files.h"
 
@@ -53,7 +54,7 @@ QString user_folder(QStandardPaths::StandardLocation location)
 struct xdg_places {
     QString data = user_folder(QStandardPaths::GenericDataLocation);
     QString config = user_folder(QStandardPaths::GenericConfigLocation);
-    QString id = QString::fromUtf8(xdg_desktop_files::application_id);
+    QString id = QString::fromUtf8(program_identity::app_id);
     QString desktop_id = id + QStringLiteral(".desktop");
     QString mime_folder = data + QStringLiteral("/mime");
     QString applications = data + QStringLiteral("/applications");
@@ -270,7 +271,7 @@ namespace {
 // The package describes one document type: the extension must be its own.
 void check_extension(const std::string& extension)
 {
-    if (extension != xdg_desktop_files::extension)
+    if (extension != program_identity::document_extension)
         fail(QStringLiteral("Недопустимое расширение «%1»").arg(QString::fromStdString(extension)));
 }
 
@@ -284,7 +285,7 @@ void xdg_file_type_registrar_class::register_extension(const std::string& extens
     const xdg_places places;
     QString entry = QString::fromUtf8(xdg_desktop_files::desktop_entry);
     entry.replace(program_placeholder + QStringLiteral(" %f"), xdg_exec_line(program_path_));
-    const QString mime_type = QString::fromUtf8(xdg_desktop_files::mime_type);
+    const QString mime_type = QString::fromUtf8(program_identity::mime_type);
 
     const QString update_mime = find_tool_(QStringLiteral("update-mime-database"));
     const QString update_desktop = find_tool_(QStringLiteral("update-desktop-database"));
@@ -326,7 +327,7 @@ void xdg_file_type_registrar_class::unregister_extension(const std::string& exte
 {
     check_extension(extension);
     const xdg_places places;
-    const QString mime_type = QString::fromUtf8(xdg_desktop_files::mime_type);
+    const QString mime_type = QString::fromUtf8(program_identity::mime_type);
 
     const bool package_removed = remove(places.package);
     const bool entry_removed = remove(places.entry);

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "settings/file_type_registrar.h"
-#include "settings/registry.h"
+#include "settings/registry/registry.h"
 
 #include <QString>
 

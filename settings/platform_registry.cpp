@@ -1,7 +1,7 @@
 #include "settings/platform_registry.h"
 
 #include "settings/file_type_registrar_registry.h"
-#include "settings/registry_file.h"
+#include "settings/registry/registry_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "settings/platform_registry.h"
 
 #include "settings/file_type_registrar_registry.h"
-#include "settings/registry_win32.h"
+#include "settings/registry/registry_win32.h"
 
 std::shared_ptr<registry_provider_interface> make_platform_registry_provider()
 {

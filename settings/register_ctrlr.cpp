@@ -2,13 +2,14 @@
 
 #include "core/number_format.h"
 #include "core/categories.h"
+#include "core/program_identity.h"
 
 #include <stdexcept>
 #include <utility>
 
 namespace {
 
-const std::string limitation_key = "\\Software\\Korvalen\\Limitation";
+const std::string limitation_key = "\\Software\\" + std::string(program_identity::company) + "\\Limitation";
 const std::string member_large_size = "MemberLargeSize";
 const std::string member_very_large_size = "MemberVeryLargeSize";
 const std::string company_large_size = "CompanyLargeSize";
@@ -30,14 +31,6 @@ std::vector<std::string> read_values(const registry_provider_interface& registry
     return texts;
 }
 
-std::shared_ptr<limitation_defenition_interface> read_limitation(const registry_provider_interface& registry,
-                                                                 face_type face, const std::string& large_name,
-                                                                 const std::string& very_large_name)
-{
-    const auto texts = read_values(registry, {large_name, very_large_name});
-    return std::make_shared<limitation_defenition_class>(face, period_of(texts[0]), period_of(texts[1]));
-}
-
 } // namespace
 
 register_controller_class::register_controller_class(std::shared_ptr<registry_provider_interface> registry,
@@ -50,21 +43,11 @@ register_controller_class::register_controller_class(std::shared_ptr<registry_pr
         throw std::invalid_argument("register_controller_class: no file type registrar");
 }
 
-std::shared_ptr<limitation_faces_interface> register_controller_class::load_limitation_faces() const
+limitation_periods register_controller_class::load_limitations() const
 {
     const auto texts = read_values(
         *registry_, {member_large_size, member_very_large_size, company_large_size, company_very_large_size});
-    return make_limitation_faces({period_of(texts[0]), period_of(texts[1]), period_of(texts[2]), period_of(texts[3])});
-}
-
-std::shared_ptr<limitation_defenition_interface> register_controller_class::read_member_limitation() const
-{
-    return read_limitation(*registry_, face_member, member_large_size, member_very_large_size);
-}
-
-std::shared_ptr<limitation_defenition_interface> register_controller_class::read_company_limitation() const
-{
-    return read_limitation(*registry_, face_company, company_large_size, company_very_large_size);
+    return {period_of(texts[0]), period_of(texts[1]), period_of(texts[2]), period_of(texts[3])};
 }
 
 void register_controller_class::save_limitations(const limitation_periods& periods) const

@@ -6,7 +6,7 @@
 #include "core/categories.h"
 #include "core/tax_rates_ntrf.h"
 #include "settings/file_type_registrar.h"
-#include "settings/registry.h"
+#include "settings/registry/registry.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,10 +21,8 @@ public:
 
     // The four periods as one set: a save by another copy of the program is
     // seen whole or not at all. Reading never writes; a missing key or value
-    // is a period of 0.
-    std::shared_ptr<limitation_faces_interface> load_limitation_faces() const;
-    std::shared_ptr<limitation_defenition_interface> read_member_limitation() const;
-    std::shared_ptr<limitation_defenition_interface> read_company_limitation() const;
+    // is a period of 0. The analysis takes them as make_limitation_faces(periods).
+    limitation_periods load_limitations() const;
     // Stores the four periods as one change. Throws registry_damaged_error
     // when the store is damaged (see set_aside_damaged_store), registry_error
     // for any other failure; then nothing is stored.

@@ -14,11 +14,14 @@ tools/setup-debian.sh clang libclang-rt-14-dev
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DVELMARIS_FUZZ=ON -DVELMARIS_TESTS=OFF
 cmake --build build-fuzz -j2 --target "${targets[@]/#/fuzz_}"
+# The document extension, as the build was configured.
+# shellcheck source=/dev/null
+. build-fuzz/generated/program_identity.sh
 
 # The starting inputs of a target, a file each, into folder $2.
 seed() {
     case "$1" in
-    kvl_document) cp tests/data/*.kvl tests/data/cli/*.kvl "$2" ;;
+    kvl_document) cp tests/data/*."$VELMARIS_DOCUMENT_EXTENSION" tests/data/cli/*."$VELMARIS_DOCUMENT_EXTENSION" "$2" ;;
     settings_text) cp fuzz/seeds/settings_text/* "$2" ;;
     command_line)
         # A command line a line, its arguments apart by NUL bytes.

@@ -54,9 +54,6 @@ void Tfrm_limitation::done(int result)
 
 void Tfrm_limitation::FormCreate()
 {
-    // The set exists even when reading fails, so that new periods can still
-    // be entered and stored.
-    FLimitationFaces = std::make_shared<limitation_faces_class>();
     // The hourglass is gone before an error box shows.
     run_command([this] {
         const hourglass busy;
@@ -66,17 +63,7 @@ void Tfrm_limitation::FormCreate()
 
 bool Tfrm_limitation::FormCloseQuery() { return BuildLimitationFaces() && StoreLimitations(); }
 
-void Tfrm_limitation::FillEdits()
-{
-    const auto stored = FRegisterController.load_limitation_faces();
-    const auto member = stored->find_definition(face_member);
-    const auto company = stored->find_definition(face_company);
-    const auto large = [](const auto& definition) { return definition ? definition->get_large_size_period() : 0; };
-    const auto very_large = [](const auto& definition) {
-        return definition ? definition->get_very_large_size_period() : 0;
-    };
-    ShowPeriods({large(member), very_large(member), large(company), very_large(company)});
-}
+void Tfrm_limitation::FillEdits() { ShowPeriods(FRegisterController.load_limitations()); }
 
 void Tfrm_limitation::ShowPeriods(const limitation_periods& periods)
 {
@@ -105,23 +92,15 @@ bool Tfrm_limitation::BuildLimitationFaces()
         prompts().notice(this, application_title, QStringLiteral("Необходимо заполнить все поля"));
         return false;
     }
-    // A fresh set on every press: after a failed store the set of an earlier
-    // press would shadow the new periods, as its lookup gives the first
-    // definition of a face type.
-    FLimitationFaces =
-        make_limitation_faces({period_of(ui->eLargeSizeMember->text()), period_of(ui->eVeryLargeSizeMember->text()),
-                               period_of(ui->eLargeSizeCompany->text()), period_of(ui->eVeryLargeSizeCompany->text())});
+    FPeriods = {period_of(ui->eLargeSizeMember->text()), period_of(ui->eVeryLargeSizeMember->text()),
+                period_of(ui->eLargeSizeCompany->text()), period_of(ui->eVeryLargeSizeCompany->text())};
     return true;
 }
 
 bool Tfrm_limitation::StoreLimitations()
 {
-    const auto member = FLimitationFaces->find_definition(face_member);
-    const auto company = FLimitationFaces->find_definition(face_company);
-    const limitation_periods periods{member->get_large_size_period(), member->get_very_large_size_period(),
-                                     company->get_large_size_period(), company->get_very_large_size_period()};
     try {
-        FRegisterController.save_limitations(periods);
+        FRegisterController.save_limitations(FPeriods);
         return true;
     } catch (const registry_damaged_error& error) {
         // Otherwise every later save fails the same way: offer to start
@@ -135,6 +114,6 @@ bool Tfrm_limitation::StoreLimitations()
             return false;
     }
     FRegisterController.set_aside_damaged_store();
-    FRegisterController.save_limitations(periods);
+    FRegisterController.save_limitations(FPeriods);
     return true;
 }

@@ -25,7 +25,7 @@ public:
     ~Tfrm_limitation() override;
 
     // After OK: the periods that were just stored.
-    std::shared_ptr<limitation_faces_interface> GetLimitationFaces() const { return FLimitationFaces; }
+    limitation_periods GetLimitationPeriods() const { return FPeriods; }
 
     // An OK close goes through FormCloseQuery and may be refused.
     void done(int result) override;
@@ -33,7 +33,7 @@ public:
 private:
     std::unique_ptr<Ui::Tfrm_limitation> ui;
     register_controller_class& FRegisterController;
-    std::shared_ptr<limitation_faces_interface> FLimitationFaces;
+    limitation_periods FPeriods;
 
     void FormCreate();
     // Whether the dialog may close with OK; stores the periods when it may.

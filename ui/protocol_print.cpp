@@ -1,6 +1,7 @@
 #include "ui/protocol_print.h"
 
-#include "settings/file_access.h"
+#include "core/program_identity.h"
+#include "fileio/file_access.h"
 #include "ui/print_module.h"
 #include "ui/user_prompts.h"
 
@@ -20,7 +21,7 @@ void write_protocol_pdf(const QString& path, const QString& html)
     {
         QPdfWriter writer(&pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setTitle(QStringLiteral("Velmaris - протокол"));
+        writer.setTitle(QString::fromUtf8(program_identity::name) + QStringLiteral(" - протокол"));
         QTextDocument document;
         document.setHtml(html);
         document.print(&writer);

@@ -6,6 +6,7 @@
 
 #include "core/number_format.h"
 #include "core/categories.h"
+#include "core/program_identity.h"
 #include "settings/register_ctrlr.h"
 #include "ui/hourglass.h"
 #include "ui/user_prompts.h"
@@ -25,11 +26,13 @@
 
 namespace {
 
-const QString about_text = QStringLiteral("Расчет по ст.ст. 198, 199 УК РФ 1.0");
+const QString about_text =
+    QStringLiteral("Расчет по ст.ст. 198, 199 УК РФ %1").arg(QString::fromUtf8(program_identity::version));
 const QString notice_lines =
-    QStringLiteral("Velmaris оценивает сумму неуплаченных налогов (сборов) по порогам крупного и особо крупного "
+    QStringLiteral("%1 оценивает сумму неуплаченных налогов (сборов) по порогам крупного и особо крупного "
                    "размера и проверяет срок давности. Результат носит справочный характер.\n"
-                   "Разработчики проекта Velmaris.");
+                   "Разработчики проекта %1.")
+        .arg(QString::fromUtf8(program_identity::name));
 
 } // namespace
 
@@ -134,15 +137,16 @@ void Tfrm_tax_rates::PrepareDocumentsFolder()
         return;
     // A folder that cannot be made is not reported: saving asks for a place anyway.
     QDir root(documents);
-    root.mkdir(QStringLiteral("Korvalen"));
-    FDocumentsFolder = root.filePath(QStringLiteral("Korvalen"));
-    root.mkdir(QStringLiteral("Korvalen/xml"));
+    const QString folder = QString::fromUtf8(program_identity::company);
+    root.mkdir(folder);
+    FDocumentsFolder = root.filePath(folder);
+    root.mkdir(folder + QStringLiteral("/xml"));
 }
 
 void Tfrm_tax_rates::LoadLimitations()
 {
     // A set of the window's own: the settings dialog replaces it as a whole.
-    FLimitations = FRegisterController.load_limitation_faces();
+    FLimitations = make_limitation_faces(FRegisterController.load_limitations());
 }
 
 std::shared_ptr<face_definition_interface> Tfrm_tax_rates::CreateFaceDefinition() const

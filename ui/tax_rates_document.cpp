@@ -6,6 +6,7 @@
 #include "ui_tax_rates.h"
 
 #include "app/kvl_document.h"
+#include "core/program_identity.h"
 #include "ui/hourglass.h"
 #include "ui/subject_datasource.h"
 #include "ui/user_prompts.h"
@@ -16,8 +17,10 @@
 
 namespace {
 
-const QString document_filter = QStringLiteral("Файлы Korvalen (*.kvl)");
-const QString document_suffix = QStringLiteral("kvl");
+const QString document_filter =
+    QStringLiteral("Файлы %1 (*%2)")
+        .arg(QString::fromUtf8(program_identity::company), QString::fromUtf8(program_identity::document_extension));
+const QString document_suffix = QString::fromUtf8(program_identity::document_suffix);
 const QString new_document_name = QStringLiteral("Новый документ");
 
 } // namespace

@@ -3,6 +3,7 @@
 // registration is confirmed, as the desktop may show it only later.
 #include "ui/tax_rates.h"
 
+#include "core/program_identity.h"
 #include "settings/register_ctrlr.h"
 #include "ui/limitation_frm.h"
 #include "ui/user_prompts.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-const std::string document_extension = ".kvl";
+const std::string document_extension = program_identity::document_extension;
 
 } // namespace
 
@@ -22,7 +23,7 @@ void Tfrm_tax_rates::ShowLimitationDialog()
     // The dialog's set holds what it has just stored: no need to read the
     // store again.
     if (prompts().exec_dialog(dialog) == QDialog::Accepted) {
-        FLimitations = dialog.GetLimitationFaces();
+        FLimitations = make_limitation_faces(dialog.GetLimitationPeriods());
         FAnalysisCurrent = false;
     }
 }
@@ -31,11 +32,14 @@ void Tfrm_tax_rates::aRegisterAssignedExecute()
 {
     FRegisterController.register_extension(document_extension);
     prompts().notice(this, application_title,
-                     QStringLiteral("Расширение .kvl зарегистрировано: документы открываются в Velmaris"));
+                     QStringLiteral("Расширение %1 зарегистрировано: документы открываются в %2")
+                         .arg(QString::fromStdString(document_extension), QString::fromUtf8(program_identity::name)));
 }
 
 void Tfrm_tax_rates::aUnRegisterAssignedExecute()
 {
     FRegisterController.unregister_extension(document_extension);
-    prompts().notice(this, application_title, QStringLiteral("Регистрация расширения .kvl удалена"));
+    prompts().notice(
+        this, application_title,
+        QStringLiteral("Регистрация расширения %1 удалена").arg(QString::fromStdString(document_extension)));
 }

@@ -59,10 +59,9 @@ void expect_whole_document(const QString& path)
 
 void expect_whole_settings(const QString& path)
 {
-    const auto member = make_file_register_controller(path, "velmaris-test")->read_member_limitation();
-    ASSERT_TRUE(member);
-    EXPECT_TRUE(member->get_large_size_period() == 2 || member->get_large_size_period() == 3);
-    EXPECT_EQ(member->get_very_large_size_period() - 5, member->get_large_size_period() - 2) << "one saved set";
+    const auto periods = make_file_register_controller(path, "velmaris-test")->load_limitations();
+    EXPECT_TRUE(periods.member_large == 2 || periods.member_large == 3);
+    EXPECT_EQ(periods.member_very_large - 5, periods.member_large - 2) << "one saved set";
 }
 
 } // namespace

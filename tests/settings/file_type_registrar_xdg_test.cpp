@@ -3,7 +3,7 @@
 #include "settings/file_type_registrar_registry.h"
 #include "settings/file_type_registrar_xdg.h"
 #include "settings/register_ctrlr.h"
-#include "settings/registry_file.h"
+#include "settings/registry/registry_file.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -282,7 +282,7 @@ TEST_F(xdg_registration, the_old_registry_style_entries_are_left_alone_and_remov
 
     registration.unregister_extension(".kvl");
     EXPECT_FALSE(contents(store_file).contains("HKEY_CLASSES_ROOT")) << contents(store_file).data();
-    EXPECT_EQ(registration.read_member_limitation()->get_very_large_size_period(), 6);
+    EXPECT_EQ(registration.load_limitations().member_very_large, 6);
 }
 
 TEST_F(xdg_registration, refuses_other_extensions_and_a_relative_program_path)

@@ -4,7 +4,7 @@
 // its own), so only where no .kvl file type is registered yet.
 #include "settings/file_type_registrar_registry.h"
 #include "settings/register_ctrlr.h"
-#include "settings/registry_win32.h"
+#include "settings/registry/registry_win32.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX

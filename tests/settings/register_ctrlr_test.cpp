@@ -31,10 +31,8 @@ register_controller_class controller_on(const std::shared_ptr<registry_provider_
     return register_controller_class(registry, std::make_shared<registry_file_type_registrar_class>(registry, path));
 }
 
-periods periods_of(const std::shared_ptr<limitation_defenition_interface>& definition)
-{
-    return {definition->get_large_size_period(), definition->get_very_large_size_period()};
-}
+periods member_of(const limitation_periods& stored) { return {stored.member_large, stored.member_very_large}; }
+periods company_of(const limitation_periods& stored) { return {stored.company_large, stored.company_very_large}; }
 
 class register_controller_test : public ::testing::Test {
 protected:
@@ -94,12 +92,9 @@ protected:
 
 TEST_F(register_controller_test, first_start_gives_zero_periods_and_writes_nothing)
 {
-    const auto faces = controller_.load_limitation_faces();
-    ASSERT_TRUE(faces->find_definition(face_member));
-    ASSERT_TRUE(faces->find_definition(face_company));
-    EXPECT_EQ(periods_of(faces->find_definition(face_member)), (periods{0, 0}));
-    EXPECT_EQ(periods_of(faces->find_definition(face_company)), (periods{0, 0}));
-    EXPECT_EQ(periods_of(controller_.read_company_limitation()), (periods{0, 0}));
+    const auto stored = controller_.load_limitations();
+    EXPECT_EQ(member_of(stored), (periods{0, 0}));
+    EXPECT_EQ(company_of(stored), (periods{0, 0}));
     // Reading never writes, not even the empty key.
     EXPECT_FALSE(open(registry_root_key::current_user)->key_exists("Software\\Korvalen"));
 }
@@ -118,13 +113,9 @@ class register_controller_reads : public register_controller_test, public ::test
 TEST_P(register_controller_reads, periods_from_stored_text)
 {
     store(GetParam().values);
-    const auto faces = controller_.load_limitation_faces();
-    EXPECT_EQ(periods_of(faces->find_definition(face_member)), GetParam().member);
-    EXPECT_EQ(periods_of(faces->find_definition(face_company)), GetParam().company);
-    EXPECT_EQ(periods_of(controller_.read_member_limitation()), GetParam().member);
-    EXPECT_EQ(periods_of(controller_.read_company_limitation()), GetParam().company);
-    EXPECT_EQ(controller_.read_member_limitation()->get_face_type(), face_member);
-    EXPECT_EQ(controller_.read_company_limitation()->get_face_type(), face_company);
+    const auto stored = controller_.load_limitations();
+    EXPECT_EQ(member_of(stored), GetParam().member);
+    EXPECT_EQ(company_of(stored), GetParam().company);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -150,9 +141,7 @@ TEST_F(register_controller_test, a_number_value_makes_loading_fail)
         ASSERT_TRUE(access->open_key(limitation_key, false));
         access->write_integer("MemberLargeSize", 3);
     }
-    EXPECT_THROW(controller_.load_limitation_faces(), registry_invalid_type_error);
-    EXPECT_THROW(controller_.read_member_limitation(), registry_invalid_type_error);
-    EXPECT_EQ(periods_of(controller_.read_company_limitation()), (periods{0, 0}));
+    EXPECT_THROW(controller_.load_limitations(), registry_invalid_type_error);
 }
 
 TEST_F(register_controller_test, saving_writes_the_four_periods_as_text)
@@ -171,12 +160,12 @@ TEST_F(register_controller_test, saving_writes_the_four_periods_as_text)
         EXPECT_EQ(access->get_data_type(name), registry_data_type::string) << name;
         EXPECT_EQ(access->read_string(name), text) << name;
     }
-    const auto faces = controller_.load_limitation_faces();
-    EXPECT_EQ(periods_of(faces->find_definition(face_member)), (periods{5, 10}));
-    EXPECT_EQ(periods_of(faces->find_definition(face_company)), (periods{-2, 0}));
+    const auto stored = controller_.load_limitations();
+    EXPECT_EQ(member_of(stored), (periods{5, 10}));
+    EXPECT_EQ(company_of(stored), (periods{-2, 0}));
     // Nothing here to set aside.
     EXPECT_EQ(controller_.set_aside_damaged_store(), "");
-    EXPECT_EQ(periods_of(controller_.read_member_limitation()), (periods{5, 10}));
+    EXPECT_EQ(member_of(controller_.load_limitations()), (periods{5, 10}));
 }
 
 // Passes everything to the real registry but fails the write numbered

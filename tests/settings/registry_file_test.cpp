@@ -1,7 +1,7 @@
 // The text store in a file, as several copies of the program share it.
 #include "settings/file_type_registrar_registry.h"
 #include "settings/platform_registry.h"
-#include "settings/registry_file.h"
+#include "settings/registry/registry_file.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -46,13 +46,8 @@ QByteArray fixture(const char* name)
 // Large and very large period of the individual, then of the organisation.
 std::vector<int> periods(const register_controller_class& controller)
 {
-    const auto faces = controller.load_limitation_faces();
-    std::vector<int> result;
-    for (const face_type face : {face_member, face_company}) {
-        result.push_back(faces->find_definition(face)->get_large_size_period());
-        result.push_back(faces->find_definition(face)->get_very_large_size_period());
-    }
-    return result;
+    const auto stored = controller.load_limitations();
+    return {stored.member_large, stored.member_very_large, stored.company_large, stored.company_very_large};
 }
 
 // Every entry below `folder` with its size and time of change: what a read
@@ -101,7 +96,7 @@ TEST_F(registry_file, keeps_the_settings_readable_in_the_file)
 
     // A fresh store object on the same file reads it back.
     const auto again = make_file_register_controller(file_, "/opt/Velmaris/velmaris");
-    EXPECT_EQ(again->read_member_limitation()->get_very_large_size_period(), 10);
+    EXPECT_EQ(again->load_limitations().member_very_large, 10);
 }
 
 TEST_F(registry_file, two_stores_on_one_file_keep_each_others_writes)
@@ -144,9 +139,9 @@ TEST_F(registry_file, a_save_in_one_process_reads_back_in_another)
     ASSERT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().constData();
 
     const auto controller = make_file_register_controller(file_, "velmaris");
-    const auto faces = controller->load_limitation_faces();
-    EXPECT_EQ(faces->find_definition(face_member)->get_very_large_size_period(), 6);
-    EXPECT_EQ(faces->find_definition(face_company)->get_large_size_period(), -2);
+    const auto stored = controller->load_limitations();
+    EXPECT_EQ(stored.member_very_large, 6);
+    EXPECT_EQ(stored.company_large, -2);
 
     controller->save_limitations({3, 6, 4, 8});
     probe.start(QStringLiteral(REGISTRY_PROBE), {file_, "expect", "3", "6", "4", "8"});
@@ -164,7 +159,7 @@ TEST_F(registry_file, a_broken_file_is_reported_and_never_overwritten)
         "Ошибка в файле «" + QDir::toNativeSeparators(file_).toStdString() + "», строка 4: не закрыта кавычка";
 
     try {
-        controller->load_limitation_faces();
+        controller->load_limitations();
         FAIL() << "loaded";
     } catch (const registry_damaged_error& error) {
         EXPECT_EQ(error.what(), message);
@@ -229,7 +224,7 @@ TEST_F(registry_file, a_write_that_cannot_get_the_lock_leaves_the_file_as_it_was
     }
     EXPECT_LT(clock.elapsed(), 2000);
     // Reading needs no lock.
-    EXPECT_EQ(controller->read_member_limitation()->get_large_size_period(), 1);
+    EXPECT_EQ(controller->load_limitations().member_large, 1);
     EXPECT_EQ(contents(file_), before);
 }
 
@@ -318,7 +313,7 @@ TEST_P(registry_file_unreadable, is_reported_quickly_naming_the_path_and_left_al
             if (saving)
                 controller->save_limitations({1, 2, 3, 4});
             else
-                controller->load_limitation_faces();
+                controller->load_limitations();
             FAIL() << "no error";
         } catch (const registry_error& error) {
             const QString message = QString::fromUtf8(error.what());
@@ -390,8 +385,7 @@ TEST_F(registry_file, reading_never_writes)
         ASSERT_TRUE(QDir().mkpath(QFileInfo(file_).absolutePath()));
         put(file_, text);
         const auto before = snapshot(folder_.path());
-        controller->load_limitation_faces();
-        controller->read_member_limitation();
+        controller->load_limitations();
         EXPECT_EQ(snapshot(folder_.path()), before);
     }
 }

@@ -37,7 +37,7 @@ TEST(registry_file_special, a_fifo_or_a_device_is_refused_at_once_and_left_alone
                 if (saving)
                     controller->save_limitations({1, 2, 3, 4});
                 else
-                    controller->load_limitation_faces();
+                    controller->load_limitations();
                 FAIL() << "no error";
             } catch (const registry_error& error) {
                 EXPECT_EQ(std::string(error.what())

@@ -1,6 +1,6 @@
 // What every backend of the registry layer must do alike.
-#include "settings/registry.h"
-#include "settings/utf16.h"
+#include "settings/registry/registry.h"
+#include "settings/registry/utf16.h"
 #include "test_registry.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // Where the program keeps its settings without a system registry, and that
 // the file type registration no longer goes there.
 #include "settings/platform_registry.h"
-#include "settings/registry_file.h"
+#include "settings/registry/registry_file.h"
 
 #include <QCoreApplication>
 #include <QDir>

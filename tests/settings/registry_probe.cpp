@@ -39,13 +39,10 @@ int run(const std::vector<std::string>& args)
         return 0;
     }
     if (command == "expect" && args.size() == 6) {
-        const auto faces = controller.load_limitation_faces();
-        const auto member = faces->find_definition(face_member);
-        const auto company = faces->find_definition(face_company);
-        const bool same = member->get_large_size_period() == number(args[2].c_str()) &&
-                          member->get_very_large_size_period() == number(args[3].c_str()) &&
-                          company->get_large_size_period() == number(args[4].c_str()) &&
-                          company->get_very_large_size_period() == number(args[5].c_str());
+        const auto stored = controller.load_limitations();
+        const bool same =
+            stored.member_large == number(args[2].c_str()) && stored.member_very_large == number(args[3].c_str()) &&
+            stored.company_large == number(args[4].c_str()) && stored.company_very_large == number(args[5].c_str());
         if (!same)
             std::fputs("the periods read differ from those expected\n", stderr);
         return same ? 0 : 1;

@@ -1,6 +1,6 @@
 // The text store's file form: the registry editor's export format.
-#include "settings/registry_text.h"
-#include "settings/utf16.h"
+#include "settings/registry/registry_text.h"
+#include "settings/registry/utf16.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // What only the system registry can hold: data written by other programs
 // without our layer's care.
-#include "settings/registry.h"
+#include "settings/registry/registry.h"
 #include "test_registry.h"
 
 #define WIN32_LEAN_AND_MEAN

@@ -4,7 +4,7 @@
 // end. The real user's settings are never touched.
 #pragma once
 
-#include "settings/registry.h"
+#include "settings/registry/registry.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "settings/registry_file.h"
+#include "settings/registry/registry_file.h"
 
 #include <QFile>
 #include <QTemporaryDir>

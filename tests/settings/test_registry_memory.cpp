@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "settings/registry_text_store.h"
+#include "settings/registry/registry_text_store.h"
 
 #include <stdexcept>
 

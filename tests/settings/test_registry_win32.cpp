@@ -1,6 +1,6 @@
 #include "test_registry.h"
 
-#include "settings/registry_win32.h"
+#include "settings/registry/registry_win32.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX

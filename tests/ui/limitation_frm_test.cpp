@@ -5,7 +5,7 @@
 #include "ui/tax_rates.h"
 
 #include "settings/platform_registry.h"
-#include "settings/registry_file.h"
+#include "settings/registry/registry_file.h"
 #include "window_test_support.h"
 
 #include <QAction>
@@ -59,17 +59,10 @@ void press_enter(QWidget& dialog)
     QTest::keyClick(&child<QLineEdit>(dialog, "eVeryLargeSizeCompany"), Qt::Key_Return);
 }
 
-// Large and very large period of the individual, then of the organisation;
-// a missing definition shows as -99.
-std::vector<int> periods_of(const std::shared_ptr<limitation_faces_interface>& faces)
+// Large and very large period of the individual, then of the organisation.
+std::vector<int> periods_of(const limitation_periods& periods)
 {
-    std::vector<int> periods;
-    for (const face_type face : {face_member, face_company}) {
-        const auto definition = faces ? faces->find_definition(face) : nullptr;
-        periods.push_back(definition ? definition->get_large_size_period() : -99);
-        periods.push_back(definition ? definition->get_very_large_size_period() : -99);
-    }
-    return periods;
+    return {periods.member_large, periods.member_very_large, periods.company_large, periods.company_very_large};
 }
 
 class SettingsStoreTest : public ui_test {
@@ -108,7 +101,7 @@ protected:
     // What a controller made afresh on the store reads.
     std::vector<int> stored_periods(const QString& file) const
     {
-        return periods_of(make_file_register_controller(file, program_path.toStdString())->load_limitation_faces());
+        return periods_of(make_file_register_controller(file, program_path.toStdString())->load_limitations());
     }
 
     void store(int member_large, int member_very_large, int company_large, int company_very_large)
@@ -186,7 +179,7 @@ TEST_F(LimitationDialog, FirstUseShowsZerosAndSavingStoresThem)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(stored_texts(), QStringList({"0", "0", "0", "0"}));
-    EXPECT_EQ(periods_of(dialog.GetLimitationFaces()), std::vector<int>({0, 0, 0, 0}));
+    EXPECT_EQ(periods_of(dialog.GetLimitationPeriods()), std::vector<int>({0, 0, 0, 0}));
     EXPECT_TRUE(prompts_->shown.empty());
 }
 
@@ -209,7 +202,7 @@ TEST_F(LimitationDialog, StoresTheTypedPeriodsAndShowsThemNextTime)
             type_periods(dialog, c.typed);
             press_enter(dialog);
             EXPECT_EQ(dialog.result(), QDialog::Accepted);
-            EXPECT_EQ(periods_of(dialog.GetLimitationFaces()), c.periods);
+            EXPECT_EQ(periods_of(dialog.GetLimitationPeriods()), c.periods);
         }
         EXPECT_EQ(stored_texts(), c.stored);
         EXPECT_EQ(stored_periods(store_file()), c.periods);
@@ -242,7 +235,7 @@ TEST_F(LimitationDialog, DefaultsFillTheLawsPeriodsAndOnlySaveStoresThem)
     child<QPushButton>(dialog, "bSave").click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(stored_texts(), QStringList({"2", "2", "2", "6"}));
-    EXPECT_EQ(periods_of(dialog.GetLimitationFaces()), std::vector<int>({2, 2, 2, 6}));
+    EXPECT_EQ(periods_of(dialog.GetLimitationPeriods()), std::vector<int>({2, 2, 2, 6}));
     EXPECT_TRUE(prompts_->shown.empty());
 }
 
@@ -329,7 +322,7 @@ TEST_F(LimitationDialog, AFailedStoreKeepsTheInputAndTheNextSaveHandsOverWhatItS
     child<QPushButton>(dialog, "bSave").click();
     EXPECT_TRUE(prompts_->shown.empty());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(periods_of(dialog.GetLimitationFaces()), std::vector<int>({7, 8, 9, 11}));
+    EXPECT_EQ(periods_of(dialog.GetLimitationPeriods()), std::vector<int>({7, 8, 9, 11}));
     EXPECT_EQ(stored_texts(file), QStringList({"7", "8", "9", "11"}));
 }
 
@@ -375,7 +368,7 @@ TEST_F(LimitationDialog, ADamagedStoreIsReplacedOnlyWhenTheUserAgreesAndIsKeptBe
     EXPECT_EQ(contents(file + ".damaged.2"), damaged);
     EXPECT_EQ(contents(file + ".damaged"), older_damage);
     EXPECT_EQ(stored_texts(file), QStringList({"3", "6", "5", "10"}));
-    EXPECT_EQ(periods_of(dialog.GetLimitationFaces()), std::vector<int>({3, 6, 5, 10}));
+    EXPECT_EQ(periods_of(dialog.GetLimitationPeriods()), std::vector<int>({3, 6, 5, 10}));
 
     Tfrm_limitation next(nullptr, settings());
     EXPECT_TRUE(prompts_->shown.empty());
@@ -408,7 +401,7 @@ TEST_F(LimitationDialog, AReadErrorIsShownAndTheDialogOpensEmptyAndStoresAllTheS
     press_enter(dialog);
     EXPECT_TRUE(prompts_->shown.empty());
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
-    EXPECT_EQ(periods_of(dialog.GetLimitationFaces()), std::vector<int>({1, 2, 3, 4}));
+    EXPECT_EQ(periods_of(dialog.GetLimitationPeriods()), std::vector<int>({1, 2, 3, 4}));
     EXPECT_EQ(stored_periods(file), std::vector<int>({1, 2, 3, 4}));
 }
 

@@ -7,7 +7,7 @@
 // aside whole (registry_provider_interface::set_aside_damaged_store).
 #pragma once
 
-#include "settings/registry_text_store.h"
+#include "settings/registry/registry_text_store.h"
 
 #include <QString>
 
@@ -18,8 +18,8 @@
 // hundred bytes.
 inline constexpr qint64 registry_file_max_size = 1024 * 1024;
 
-// <user config folder>/Korvalen/registry.reg; empty when the system names no
-// config folder.
+// <user config folder>/<company>/registry.reg; empty when the system
+// names no config folder.
 QString default_registry_file();
 
 // `lock_timeout`: how long a change waits for another copy of the program

@@ -1,7 +1,7 @@
 // The Windows system registry as the registry layer's backend.
 #pragma once
 
-#include "settings/registry.h"
+#include "settings/registry/registry.h"
 
 #include <memory>
 

@@ -1,8 +1,8 @@
-#include "settings/registry_text.h"
+#include "settings/registry/registry_text.h"
 
 #include "core/number_format.h"
-#include "settings/registry_text_syntax.h"
-#include "settings/utf16.h"
+#include "settings/registry/registry_text_syntax.h"
+#include "settings/registry/utf16.h"
 
 #include <optional>
 #include <utility>

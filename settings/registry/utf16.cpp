@@ -1,6 +1,6 @@
-#include "settings/utf16.h"
+#include "settings/registry/utf16.h"
 
-#include "settings/registry.h"
+#include "settings/registry/registry.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // text afresh for every question and change it through its storage.
 #pragma once
 
-#include "settings/registry_text.h"
+#include "settings/registry/registry_text.h"
 
 #include <functional>
 #include <memory>

@@ -9,7 +9,7 @@
 // Lines starting with ";" are comments; they are not kept.
 #pragma once
 
-#include "settings/registry.h"
+#include "settings/registry/registry.h"
 
 #include <cstdint>
 #include <map>

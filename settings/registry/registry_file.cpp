@@ -1,6 +1,7 @@
-#include "settings/registry_file.h"
+#include "settings/registry/registry_file.h"
 
-#include "settings/file_access.h"
+#include "core/program_identity.h"
+#include "fileio/file_access.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -196,7 +197,9 @@ private:
 QString default_registry_file()
 {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/Korvalen/registry.reg");
+    if (folder.isEmpty())
+        return {};
+    return folder + QLatin1Char('/') + QString::fromUtf8(program_identity::company) + QStringLiteral("/registry.reg");
 }
 
 std::shared_ptr<registry_provider_interface> make_file_registry_provider(const QString& file,

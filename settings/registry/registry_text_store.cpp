@@ -1,4 +1,4 @@
-#include "settings/registry_text_store.h"
+#include "settings/registry/registry_text_store.h"
 
 #include <optional>
 #include <utility>

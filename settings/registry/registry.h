@@ -133,7 +133,7 @@ public:
     virtual void file_types_changed() const {}
 };
 
-// The key names of a path: "\Software\Korvalen\" -> {"Software", "Korvalen"};
+// The key names of a path: "\Software\Company\" -> {"Software", "Company"};
 // "" and "\" give no names (the root key). Throws registry_error for a path
 // with an empty name inside ("a\\b") or a name with a control character.
 std::vector<std::string> split_key_path(std::string_view path);
@@ -141,5 +141,5 @@ std::vector<std::string> split_key_path(std::string_view path);
 // The names joined by backslashes.
 std::string join_key_path(const std::vector<std::string>& names);
 
-// Root and path for messages: "HKEY_CURRENT_USER\Software\Korvalen".
+// Root and path for messages: "HKEY_CURRENT_USER\Software\Company".
 std::string registry_key_display_name(registry_root_key root, const std::string& path);

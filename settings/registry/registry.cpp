@@ -1,4 +1,4 @@
-#include "settings/registry.h"
+#include "settings/registry/registry.h"
 
 std::string registry_root_name(registry_root_key root)
 {

@@ -1,4 +1,4 @@
-#include "settings/file_access.h"
+#include "fileio/file_access.h"
 
 #include <QDir>
 #include <QFile>

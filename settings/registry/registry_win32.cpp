@@ -1,7 +1,7 @@
-#include "settings/registry_win32.h"
+#include "settings/registry/registry_win32.h"
 
 #include "core/number_format.h"
-#include "settings/utf16.h"
+#include "settings/registry/utf16.h"
 
 #define WIN32_LEAN_AND_MEAN
 #ifndef NOMINMAX

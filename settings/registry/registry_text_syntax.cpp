@@ -1,6 +1,6 @@
-#include "settings/registry_text_syntax.h"
+#include "settings/registry/registry_text_syntax.h"
 
-#include "settings/utf16.h"
+#include "settings/registry/utf16.h"
 
 #include <algorithm>
 
