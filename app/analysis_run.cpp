@@ -110,12 +110,12 @@ std::string analysis_refusal(const tax_case& subject, const std::shared_ptr<limi
     if (!subject.category)
         return "Не выбран объект из списка";
     if (!limitations)
-        return "Не задан срок давности";
+        return std::string(refusal_no_limitation_period);
     const auto definition = limitations->find_definition(*subject.category);
     if (!definition)
         return "Не выбран объект из списка";
     if (definition->get_large_size_period() == 0 || definition->get_very_large_size_period() == 0)
-        return "Не задан срок давности";
+        return std::string(refusal_no_limitation_period);
     if (!subject.debts || subject.debts->get_count() == 0)
         return "Таблица \"Неуплаченные налоги\" не заполнена";
     for (const auto& list : {subject.debts, subject.liabilities})

@@ -45,6 +45,9 @@ struct [[nodiscard]] run_outcome {
     bool completed() const { return refusal.empty() && !cancelled; }
 };
 
+// The refusal of a case whose category has a limitation period unset.
+inline constexpr std::string_view refusal_no_limitation_period = "Не задан срок давности";
+
 // Why the case cannot be analysed under its edition ("Не задан срок давности",
 // ...); empty when it can. Only what can be told without totalling windows.
 std::string analysis_refusal(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations);

@@ -234,6 +234,7 @@ class bench_prompts final : public user_prompts {
 public:
     QString file;
     void notice(QWidget*, const QString&, const QString& text) override { fail(text); }
+    bool offer(QWidget*, const QString&, const QString& text, const QString&) override { fail(text); }
     void error(QWidget*, const QString& text) override { fail(text); }
     bool confirm(QWidget*, const QString&) override { return true; }
     save_answer ask_save(QWidget*, const QString&) override { return save_answer::discard; }

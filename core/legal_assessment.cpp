@@ -209,6 +209,12 @@ const law_edition* edition_in_force_on(const calendar_date& date)
     return found ? found->edition : nullptr;
 }
 
+const law_edition& edition_for_new_case(const calendar_date& today)
+{
+    const law_edition* in_force = edition_in_force_on(today);
+    return in_force ? *in_force : default_edition();
+}
+
 window_legal_assessment assess_window(const legal_case_facts& facts, std::span<const std::uint16_t> window_years,
                                       std::span<const edition_category> verdicts)
 {

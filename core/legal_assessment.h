@@ -33,6 +33,10 @@ calendar_date due_date_of_year(face_type face, int year, std::span<const due_dat
 // The edition in force on the date, or null before the first edition.
 const law_edition* edition_in_force_on(const calendar_date& date);
 
+// The edition a new case starts under: the one in force on that day (the
+// default edition before the first one).
+const law_edition& edition_for_new_case(const calendar_date& today);
+
 // The window's category under one edition; the caller gives one per edition.
 struct edition_category {
     int edition; // law_edition::id

@@ -4,6 +4,7 @@
 #include "core/categories.h"
 #include "core/program_identity.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <utility>
 
@@ -47,6 +48,10 @@ limitation_periods register_controller_class::load_limitations() const
 {
     const auto texts = read_values(
         *registry_, {member_large_size, member_very_large_size, company_large_size, company_very_large_size});
+    // A store that has never held the periods gives today's law; once any
+    // period is stored, an unset one (0) stays unset.
+    if (std::all_of(texts.begin(), texts.end(), [](const std::string& text) { return text.empty(); }))
+        return default_limitation_periods;
     return {period_of(texts[0]), period_of(texts[1]), period_of(texts[2]), period_of(texts[3])};
 }
 

@@ -20,8 +20,10 @@ public:
                               std::shared_ptr<const file_type_registrar_interface> registrar);
 
     // The four periods as one set: a save by another copy of the program is
-    // seen whole or not at all. Reading never writes; a missing key or value
-    // is a period of 0. The analysis takes them as make_limitation_faces(periods).
+    // seen whole or not at all. Reading never writes. A store that holds none
+    // of the four gives default_limitation_periods; otherwise a missing value
+    // is a period of 0 (not set). The analysis takes them as
+    // make_limitation_faces(periods).
     limitation_periods load_limitations() const;
     // Stores the four periods as one change. Throws registry_damaged_error
     // when the store is damaged (see set_aside_damaged_store), registry_error

@@ -69,20 +69,27 @@ void Tfrm_edit_year_item::ShowItem()
 
 bool Tfrm_edit_year_item::StoreItem()
 {
-    const auto year = typed_year(ui->eTaxRateYear->text());
-    const auto sum = typed_sum(ui->eTaxRateSum->text(), FDecimalSeparator);
-    if (!year || !sum) {
-        prompts().notice(this, attention_caption, !year ? year_refusal : sum_refusal);
-        (!year ? ui->eTaxRateYear : ui->eTaxRateSum)->setFocus();
+    // What is left as shown is the item's own and is not checked again (a
+    // document may hold any year); the sum shows two decimals, and left as
+    // shown the item keeps its own.
+    const bool year_typed =
+        !FItem || ui->eTaxRateYear->text() != QString::fromStdString(format_int(FItem->get_year()));
+    const bool sum_typed = !FItem || ui->eTaxRateSum->text() != FShownSum;
+    const QString year_problem = year_typed ? year_entry_refusal(ui->eTaxRateYear->text()) : QString();
+    const QString sum_problem = sum_typed ? sum_entry_refusal(ui->eTaxRateSum->text(), FDecimalSeparator) : QString();
+    if (!year_problem.isEmpty() || !sum_problem.isEmpty()) {
+        prompts().notice(this, attention_caption, !year_problem.isEmpty() ? year_problem : sum_problem);
+        (!year_problem.isEmpty() ? ui->eTaxRateYear : ui->eTaxRateSum)->setFocus();
         return false;
     }
+    const auto year = typed_year(ui->eTaxRateYear->text());
+    const auto sum = typed_sum(ui->eTaxRateSum->text(), FDecimalSeparator);
     if (!FItem) {
         FItem = std::make_shared<year_item_class>(*year, *sum);
         return true;
     }
     FItem->set_year(*year);
-    // The sum shows two decimals: left as shown, the item keeps its own.
-    if (ui->eTaxRateSum->text() != FShownSum)
+    if (sum_typed)
         FItem->set_sum(*sum);
     return true;
 }

@@ -120,12 +120,13 @@ void Tfrm_tax_rates::FormCreate()
 {
     // A failing step skips the rest; the hourglass is gone before the error
     // box shows, and the window opens all the same.
+    // The caption and the thresholds come first: they show whatever fails later.
+    ShowThresholds();
+    UpdateCaption();
     run_command([this] {
         const hourglass busy;
         PrepareDocumentsFolder();
         LoadLimitations();
-        ShowThresholds();
-        UpdateCaption();
         OpenCommandLineFile();
     });
 }
@@ -175,11 +176,13 @@ void Tfrm_tax_rates::ShowThresholds()
     ui->lThresholdText4->setText(ui->lThresholdText3->text());
     ui->lLarge_size_sum->setText(roubles(definition->get_large_size_sum()));
     ui->lLarge_size_percent->setText(share_test ? percent(definition->get_large_size_percent()) : not_applied);
-    ui->lLarge_size_percent_sum->setText(roubles(definition->get_large_size_percent_sum()));
+    // Each threshold once: without the share test only the sums count.
+    ui->lLarge_size_percent_sum->setText(share_test ? roubles(definition->get_large_size_percent_sum()) : not_applied);
     ui->lVery_large_size_sum->setText(roubles(definition->get_very_large_size_sum()));
     ui->lVery_large_size_percent->setText(share_test ? percent(definition->get_very_large_size_percent())
                                                      : not_applied);
-    ui->lVery_large_size_percent_sum->setText(roubles(definition->get_very_large_size_percent_sum()));
+    ui->lVery_large_size_percent_sum->setText(share_test ? roubles(definition->get_very_large_size_percent_sum())
+                                                         : not_applied);
 }
 
 void Tfrm_tax_rates::UpdateCaption()

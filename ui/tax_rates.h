@@ -153,6 +153,8 @@ private:
     void StartAnalysis(const std::function<void()>& then = {});
     void StartBackgroundAnalysis(const tax_case& subject, const std::function<void()>& then);
     void RunAnalysis(const std::vector<std::shared_ptr<report_information_interface>>& protocols);
+    // Shows why the case was not analysed.
+    void ShowRefusal(const std::string& refusal);
     void SetUpProtocolBox();
 
     // The report of the last analysis (tax_rates_report.cpp).

@@ -39,7 +39,7 @@ void Tfrm_tax_rates::StartAnalysis(const std::function<void()>& then)
     }
     const auto outcome = run_analysis(subject, FLimitations, FFacts.assessment());
     if (!outcome.refusal.empty()) {
-        prompts().notice(this, attention_caption, QString::fromStdString(outcome.refusal));
+        ShowRefusal(outcome.refusal);
         return;
     }
     RunAnalysis(outcome.protocols);
@@ -74,7 +74,7 @@ void Tfrm_tax_rates::StartBackgroundAnalysis(const tax_case& subject, const std:
             if (!result.failure.isEmpty())
                 throw std::runtime_error(result.failure.toStdString());
             if (!result.outcome.refusal.empty()) {
-                prompts().notice(this, attention_caption, QString::fromStdString(result.outcome.refusal));
+                ShowRefusal(result.outcome.refusal);
                 return;
             }
             if (!result.document) // cancelled after the run
@@ -87,6 +87,19 @@ void Tfrm_tax_rates::StartBackgroundAnalysis(const tax_case& subject, const std:
         });
     });
     progress->show();
+}
+
+// A missing limitation period is the one refusal the user mends in the
+// settings: the box offers the way there.
+void Tfrm_tax_rates::ShowRefusal(const std::string& refusal)
+{
+    const QString text = QString::fromStdString(refusal);
+    if (refusal != refusal_no_limitation_period) {
+        prompts().notice(this, attention_caption, text);
+        return;
+    }
+    if (prompts().offer(this, attention_caption, text, QStringLiteral("Открыть сроки давности…")))
+        ShowLimitationDialog();
 }
 
 void Tfrm_tax_rates::RunAnalysis(const std::vector<std::shared_ptr<report_information_interface>>& protocols)

@@ -6,6 +6,7 @@
 #include "ui_tax_rates.h"
 
 #include "app/kvl_document.h"
+#include "core/legal_assessment.h"
 #include "core/program_identity.h"
 #include "ui/hourglass.h"
 #include "ui/subject_datasource.h"
@@ -59,7 +60,7 @@ void Tfrm_tax_rates::NewDocument()
 {
     ClearTables();
     ClearProtocol();
-    SelectEdition(default_edition_id);
+    SelectEdition(edition_for_new_case(FFacts.assessment().today).id);
     // The caption names the new document, yet it has no file: the next Save asks for one.
     FFileName.clear();
     FCaptionName = new_document_name;

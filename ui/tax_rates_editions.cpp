@@ -6,6 +6,7 @@
 
 #include "app/analysis_run.h"
 #include "core/editions.h"
+#include "core/legal_assessment.h"
 #include "ui/compare_editions_frm.h"
 #include "ui/user_prompts.h"
 #include "ui/window_texts.h"
@@ -15,7 +16,7 @@ void Tfrm_tax_rates::ShowEditions()
     const QSignalBlocker quiet(ui->cbxEdition);
     for (const auto& edition : law_editions())
         ui->cbxEdition->addItem(QString::fromStdString(edition_caption(edition)), edition.id);
-    SelectEdition(default_edition_id);
+    SelectEdition(edition_for_new_case(FFacts.assessment().today).id);
 }
 
 const law_edition& Tfrm_tax_rates::SelectedEdition() const

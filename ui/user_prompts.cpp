@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -14,6 +15,14 @@ public:
     {
         QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
         box.exec();
+    }
+
+    bool offer(QWidget* parent, const QString& caption, const QString& text, const QString& action) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, parent);
+        const QAbstractButton* way_out = box.addButton(action, QMessageBox::AcceptRole);
+        box.exec();
+        return box.clickedButton() == way_out;
     }
 
     void error(QWidget* parent, const QString& text) override

@@ -27,6 +27,9 @@ public:
 
     // A message box with an OK button only and no icon.
     virtual void notice(QWidget* parent, const QString& caption, const QString& text) = 0;
+    // A message box with OK and a button that offers the way out (`action`,
+    // e.g. "Открыть сроки давности…"); true when the user took it.
+    virtual bool offer(QWidget* parent, const QString& caption, const QString& text, const QString& action) = 0;
     // The error box of a failed command: the application title as caption.
     virtual void error(QWidget* parent, const QString& text) = 0;
     // A question with the buttons Yes and Cancel; true for Yes.

@@ -115,8 +115,8 @@ void year_table_panel::DeleteItem()
 QString year_table_panel::CellRefusal(int column, const QString& text) const
 {
     if (column == subject_datasource_class::column_year)
-        return typed_year(text) ? QString() : year_refusal;
-    return typed_sum(text, FFacts.decimal_separator()) ? QString() : sum_refusal;
+        return year_entry_refusal(text);
+    return sum_entry_refusal(text, FFacts.decimal_separator());
 }
 
 // The row keeps its place until the next row is added.

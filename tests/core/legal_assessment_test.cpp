@@ -91,8 +91,11 @@ TEST(legal_assessment, edition_in_force_is_the_latest_that_started_by_the_date)
         {make_date(15, 7, 2016), 2016}, {make_date(11, 4, 2020), 2017}, {make_date(12, 4, 2020), 2020},
         {make_date(17, 4, 2024), 2024},
     };
-    for (const auto& r : rows)
+    for (const auto& r : rows) {
         EXPECT_EQ(edition_id(edition_in_force_on(r.date)), r.edition) << format_date(r.date);
+        // A new case starts under the same edition, or the default before the first.
+        EXPECT_EQ(edition_for_new_case(r.date).id, r.edition ? r.edition : default_edition_id) << format_date(r.date);
+    }
 }
 
 TEST(legal_assessment, applies_the_mildest_edition_in_force_since_the_offence)

@@ -90,13 +90,17 @@ protected:
     register_controller_class controller_ = controller_on(registry_->provider(), program_path);
 };
 
-TEST_F(register_controller_test, first_start_gives_zero_periods_and_writes_nothing)
+TEST_F(register_controller_test, first_start_gives_todays_periods_and_writes_nothing)
 {
     const auto stored = controller_.load_limitations();
-    EXPECT_EQ(member_of(stored), (periods{0, 0}));
-    EXPECT_EQ(company_of(stored), (periods{0, 0}));
+    EXPECT_EQ(member_of(stored), (periods{2, 2}));
+    EXPECT_EQ(company_of(stored), (periods{2, 6}));
     // Reading never writes, not even the empty key.
     EXPECT_FALSE(open(registry_root_key::current_user)->key_exists("Software\\Korvalen"));
+
+    // A key that holds none of the periods has never held them either.
+    store({{"Other", "kept"}});
+    EXPECT_EQ(company_of(controller_.load_limitations()), (periods{2, 6}));
 }
 
 struct stored_case {

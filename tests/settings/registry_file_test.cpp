@@ -253,7 +253,7 @@ TEST_F(registry_file, a_lock_file_naming_no_owner_stops_saves_only_briefly)
 // reads: every set read is one that a copy saved.
 TEST_F(registry_file, concurrent_saves_and_reads_see_whole_sets)
 {
-    std::set<std::vector<int>> saved = {{0, 0, 0, 0}};
+    std::set<std::vector<int>> saved = {{2, 2, 2, 6}}; // before the first save: today's law
     for (int round = 0; round < 4; ++round) {
         SCOPED_TRACE(round);
         std::vector<std::unique_ptr<QProcess>> copies;
@@ -375,7 +375,7 @@ TEST_F(registry_file, a_lock_path_that_no_copy_could_hold_is_reported_at_once)
 TEST_F(registry_file, reading_never_writes)
 {
     const auto controller = make_file_register_controller(file_, "velmaris");
-    EXPECT_EQ(periods(*controller), (std::vector<int>{0, 0, 0, 0}));
+    EXPECT_EQ(periods(*controller), (std::vector<int>{2, 2, 2, 6})) << "today's law";
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(file_).absolutePath())) << "not even the folder";
 
     // A store without the key, and one with it: each byte and time stays.

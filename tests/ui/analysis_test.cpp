@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -45,6 +46,7 @@ protected:
     {
         settings().save_limitations({member_large, member_very_large, company_large, company_very_large});
         window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
+        select_edition(*window, 2010);
         debts = qobject_cast<subject_datasource_class*>(child<QTableView>(*window, "cxtvDebts").model());
         liabilities = qobject_cast<subject_datasource_class*>(child<QTableView>(*window, "cxtvLiabilities").model());
         box = &child<QPlainTextEdit>(*window, "rProtocol");
@@ -200,7 +202,8 @@ TEST_F(Analysis, RefusesWithAMessageAndLeavesTheProtocol)
         analyse();
         const auto shown = prompts_->take_shown();
         ASSERT_EQ(shown.size(), 1u) << c.message.toStdString();
-        EXPECT_EQ(shown[0].kind, "notice");
+        // The box of a missing period offers the way to the settings.
+        EXPECT_EQ(shown[0].kind, c.message == "Не задан срок давности" ? "offer" : "notice");
         EXPECT_EQ(shown[0].caption, "Внимание");
         EXPECT_EQ(shown[0].text, c.message);
         EXPECT_EQ(box->toPlainText(), "предыдущий протокол");
@@ -213,15 +216,38 @@ TEST_F(Analysis, RefusesWithAMessageAndLeavesTheProtocol)
     EXPECT_EQ(years_lines(), QStringList({"2005"}));
 }
 
-TEST_F(Analysis, RefusesWithoutStoredPeriods)
+TEST_F(Analysis, FirstStartAnalysesUnderTodaysPeriodsAndAnUnsetPeriodLeadsToTheSettings)
 {
-    window = std::make_unique<Tfrm_tax_rates>(settings(), facts()); // fresh settings: every period 0
+    // Fresh settings: the periods of today's law, and a first verdict under today's edition.
+    window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
     auto* source = qobject_cast<subject_datasource_class*>(child<QTableView>(*window, "cxtvDebts").model());
-    fill(*source, {{2005, 10}});
+    fill(*source, {{2024, 1000000}}); // paid: 4 000 000 of 5 000 000 unpaid
+    fill(*qobject_cast<subject_datasource_class*>(child<QTableView>(*window, "cxtvLiabilities").model()),
+         {{2024, 5000000}});
+    child<QPushButton>(*window, "bAnalysis").click();
+    EXPECT_TRUE(prompts_->take_shown().empty());
+    const QString protocol = child<QPlainTextEdit>(*window, "rProtocol").toPlainText();
+    EXPECT_TRUE(protocol.contains("Сумма признается как: Крупный размер")) << protocol.toStdString();
+
+    // A period stored as 0 is unset: the refusal offers the periods dialog,
+    // which opens with the stored periods.
+    settings().save_limitations({0, 2, 2, 6});
+    window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
+    source = qobject_cast<subject_datasource_class*>(child<QTableView>(*window, "cxtvDebts").model());
+    fill(*source, {{2024, 4000000}});
+    prompts_->offer_answers = {true};
+    QString first_period;
+    prompts_->dialog_scripts.push_back([&](QDialog& dialog) {
+        first_period = child<QLineEdit>(dialog, "eLargeSizeMember").text();
+        return int(QDialog::Rejected);
+    });
     child<QPushButton>(*window, "bAnalysis").click();
     const auto shown = prompts_->take_shown();
-    ASSERT_EQ(shown.size(), 1u);
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].kind, "offer");
     EXPECT_EQ(shown[0].text, "Не задан срок давности");
+    EXPECT_EQ(shown[1].kind, "dialog");
+    EXPECT_EQ(first_period, "0");
 }
 
 TEST_F(Analysis, ProtocolShowsItsEndAndCopiesAsLines)

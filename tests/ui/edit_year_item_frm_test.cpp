@@ -97,27 +97,45 @@ TEST_F(EditYearItemDialog, SavingUntouchedKeepsTheItemsOwnSum)
     EXPECT_EQ(update.dialog.result(), QDialog::Accepted);
     EXPECT_EQ(item->get_sum(), 7.125) << "a sum left as shown keeps its decimals";
     EXPECT_EQ(item->get_year(), 2003);
+
+    // A document may hold what cannot be typed: left as shown, it is kept.
+    const auto old = std::make_shared<year_item_class>(1980, -5);
+    dialog_under_test keep(old);
+    keep.save();
+    EXPECT_EQ(keep.dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(old->get_year(), 1980);
+    EXPECT_EQ(old->get_sum(), -5);
+    EXPECT_TRUE(prompts_->take_shown().empty());
 }
 
-TEST_F(EditYearItemDialog, ConvertsTypedTextAndRefusesWhatIsNoNumber)
+TEST_F(EditYearItemDialog, ConvertsTypedTextAndRefusesWhatCannotBeEntered)
 {
+    const QString not_a_year = "Год должен быть целым числом от 1992 до 2100";
+    const QString not_a_sum = "Сумма должна быть числом, например 1 500,00";
     const struct {
         QString year;
         QString sum;
-        int expected_year; // -1: refused
+        int expected_year; // -1: refused with `refusal`
         double expected_sum;
+        QString refusal;
     } cases[] = {
-        {"2005", "1500,5", 2005, 1500.5},
-        {"2005", "1500.5", 2005, 1500.5}, // the separator the regional settings do not use
-        {"2005", ",5", 2005, 0.5},
-        {"65535", "1 500,00", 65535, 1500},                     // years past 9999, sums typed as the tables show them
-        {"10000", "1\u00a0500\u00a0000,25", 10000, 1500000.25}, // with the no-break blank of the locale
-        {"", "1", -1, 0},
-        {"65536", "1", -1, 0},
-        {"2005", "", -1, 0},
-        {"0", "1,5.2", -1, 0},
-        {"2005", "1,,5", -1, 0},
-        {"2005", ",", -1, 0},
+        {"2005", "1500,5", 2005, 1500.5, {}},
+        {"2005", "1500.5", 2005, 1500.5, {}}, // the separator the regional settings do not use
+        {"2005", ",5", 2005, 0.5, {}},
+        {"2100", "1 500,00", 2100, 1500, {}},                         // sums typed as the tables show them
+        {"1992", "1\u00a0500\u00a0000,25", 1992, 1500000.25, {}},      // with the no-break blank of the locale
+        {"2005", "123456789012345", 2005, 123456789012345.0, {}},     // 15 digits are kept
+        {"2005", "-0", 2005, 0, {}},
+        {"", "1", -1, 0, not_a_year},
+        {"65536", "1", -1, 0, not_a_year},
+        {"1991", "1", -1, 0, "Год должен быть от 1992 до 2100"},
+        {"2101", "1", -1, 0, "Год должен быть от 1992 до 2100"},
+        {"2005", "", -1, 0, not_a_sum},
+        {"2005", "1,5.2", -1, 0, not_a_sum},
+        {"2005", "1,,5", -1, 0, not_a_sum},
+        {"2005", ",", -1, 0, not_a_sum},
+        {"2005", "-5", -1, 0, "Сумма не может быть отрицательной"},
+        {"2005", "12 345 678 901 234,56", -1, 0, "В сумме больше 15 значащих цифр"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.year.toStdString() + " / " + c.sum.toStdString());
@@ -132,9 +150,7 @@ TEST_F(EditYearItemDialog, ConvertsTypedTextAndRefusesWhatIsNoNumber)
             const auto shown = prompts_->take_shown();
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].kind, "notice");
-            EXPECT_TRUE(shown[0].text == "Год должен быть целым числом от 0 до 65535" ||
-                        shown[0].text == "Сумма должна быть числом, например 1 500,00")
-                << shown[0].text.toStdString();
+            EXPECT_EQ(shown[0].text, c.refusal);
             continue;
         }
         EXPECT_EQ(add.dialog.result(), QDialog::Accepted);

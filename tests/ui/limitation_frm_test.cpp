@@ -167,19 +167,19 @@ TEST_F(LimitationDialog, IsASmallToolWindowWithTheEditsInTabOrder)
     EXPECT_TRUE(prompts_->shown.empty());
 }
 
-TEST_F(LimitationDialog, FirstUseShowsZerosAndSavingStoresThem)
+TEST_F(LimitationDialog, FirstUseShowsTodaysPeriodsAndSavingStoresThem)
 {
     Tfrm_limitation dialog(nullptr, settings());
     dialog.show();
-    EXPECT_EQ(edit_texts(dialog), QStringList({"0", "0", "0", "0"}));
+    EXPECT_EQ(edit_texts(dialog), QStringList({"2", "2", "2", "6"}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(stored_texts(), QStringList({"-", "-", "-", "-"}));
 
     child<QPushButton>(dialog, "bSave").click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_FALSE(dialog.isVisible());
-    EXPECT_EQ(stored_texts(), QStringList({"0", "0", "0", "0"}));
-    EXPECT_EQ(periods_of(dialog.GetLimitationPeriods()), std::vector<int>({0, 0, 0, 0}));
+    EXPECT_EQ(stored_texts(), QStringList({"2", "2", "2", "6"}));
+    EXPECT_EQ(periods_of(dialog.GetLimitationPeriods()), std::vector<int>({2, 2, 2, 6}));
     EXPECT_TRUE(prompts_->shown.empty());
 }
 
@@ -457,8 +457,8 @@ TEST_F(SettingsMenu, ConfirmedPeriodsAreStoredAndUsedByTheAnalysis)
     prompts_->dialog_scripts.push_back(save_year_item("2020", "1000"));
     child<QPushButton>(*window, "bInsDebt").click();
     prompts_->take_shown();
-    EXPECT_EQ(analyse(face_member), "Не задан срок давности");
-    EXPECT_EQ(analyse(face_company), "Не задан срок давности");
+    EXPECT_EQ(analyse(face_member), "") << "today's periods before any are stored";
+    EXPECT_EQ(analyse(face_company), "");
 
     QStringList shown_at_start;
     prompts_->dialog_scripts.push_back([&shown_at_start](QDialog& dialog) {
@@ -472,7 +472,7 @@ TEST_F(SettingsMenu, ConfirmedPeriodsAreStoredAndUsedByTheAnalysis)
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].kind, "dialog");
     EXPECT_EQ(shown[0].caption, caption);
-    EXPECT_EQ(shown_at_start, QStringList({"0", "0", "0", "0"}));
+    EXPECT_EQ(shown_at_start, QStringList({"2", "2", "2", "6"}));
 
     EXPECT_EQ(stored_texts(), QStringList({"3", "6", "5", "10"}));
     EXPECT_EQ(stored_periods(store_file()), std::vector<int>({3, 6, 5, 10}));

@@ -28,6 +28,7 @@ protected:
                 source->append_item(std::make_shared<year_item_class>(static_cast<std::uint16_t>(year), sum));
             source->notify_data_changed();
         };
+        select_edition(*window, 2010);
         fill("cxtvLiabilities", 1000000);
         fill("cxtvDebts", 100000);
         child<QLineEdit>(*window, "eTypeName").setText(QStringLiteral("<Иванов> & Ко"));

@@ -55,7 +55,7 @@ TEST_F(WindowStart, RunsEveryStepAndOpensReady)
     EXPECT_EQ(window.windowTitle(), title + " ");
     EXPECT_TRUE(QDir(documents_folder_.filePath("Korvalen/xml")).exists());
     EXPECT_EQ(child<QComboBox>(window, "cbxTypeSelect").currentText(), "Физическое лицо");
-    EXPECT_EQ(thresholds(window)[0], "600000,00 руб");
+    EXPECT_EQ(thresholds(window)[0], "2700000,00 руб") << "the law in force on the day: the 2024 edition";
     EXPECT_EQ(child<QLabel>(window, "cxtvDebtsFooter").text(), "Общая сумма: 0,00р.");
     EXPECT_NE(child<QTableView>(window, "cxtvDebts").model(), nullptr);
     EXPECT_NE(child<QTableView>(window, "cxtvLiabilities").model(), nullptr);
@@ -105,9 +105,9 @@ TEST_F(WindowStart, AFailingStepIsShownAndTheLaterStepsAreSkipped)
         // The steps before the failure ran ...
         EXPECT_TRUE(QDir(documents_folder_.filePath("Korvalen/xml")).exists());
         EXPECT_NE(child<QTableView>(window, "cxtvDebts").model(), nullptr);
-        // ... the ones after it did not.
-        EXPECT_EQ(thresholds(window), QStringList({"0 руб", "0 %", "0 руб", "0 руб", "0 %", "0 руб"}));
-        EXPECT_EQ(window.windowTitle(), "frm_tax_rates");
+        // ... the caption and the thresholds show all the same.
+        EXPECT_EQ(thresholds(window)[0], "2700000,00 руб");
+        EXPECT_EQ(window.windowTitle(), title + " ");
 
         // The window works all the same.
         prompts_->dialog_scripts.push_back(save_year_item("2005", "10"));
@@ -119,7 +119,9 @@ TEST_F(WindowStart, AFailingStepIsShownAndTheLaterStepsAreSkipped)
 
 TEST_F(WindowStart, ThresholdsFollowTheCategoryInRussianRegionalSettings)
 {
-    Tfrm_tax_rates window(settings(), facts());
+    auto in_2015 = facts();
+    in_2015.today = QDate(2015, 6, 1); // the 2010 edition is in force
+    Tfrm_tax_rates window(settings(), in_2015);
     auto& selector = child<QComboBox>(window, "cbxTypeSelect");
     EXPECT_EQ(selector.count(), 2);
     EXPECT_EQ(thresholds(window),
@@ -306,7 +308,7 @@ TEST_F(WindowStart, EditionSelectorSetsTheThresholdsAndTheCase)
         captions << editions.itemText(k);
     EXPECT_EQ(captions, QStringList({"с 01.01.2010 (383-ФЗ)", "с 15.07.2016 (325-ФЗ)", "с 10.08.2017 (250-ФЗ)",
                                      "с 12.04.2020 (73-ФЗ)", "с 17.04.2024 (79-ФЗ)"}));
-    EXPECT_EQ(editions.currentIndex(), 0) << "the 2010 edition unless a document names another";
+    EXPECT_EQ(editions.currentIndex(), 4) << "a new case: the edition in force today";
 
     const struct {
         int edition_index;
@@ -320,12 +322,12 @@ TEST_F(WindowStart, EditionSelectorSetsTheThresholdsAndTheCase)
          "при условии:"},
         {3,
          0,
-         {"2700000,00 руб", "не применяется", "2700000,00 руб", "13500000,00 руб", "не применяется", "13500000,00 руб"},
+         {"2700000,00 руб", "не применяется", "не применяется", "13500000,00 руб", "не применяется", "не применяется"},
          "при условии: не применяется"},
         {4,
          1,
-         {"18750000,00 руб", "не применяется", "18750000,00 руб", "56250000,00 руб", "не применяется",
-          "56250000,00 руб"},
+         {"18750000,00 руб", "не применяется", "не применяется", "56250000,00 руб", "не применяется",
+          "не применяется"},
          "при условии: не применяется"},
         {0, 0, {"600000,00 руб", "10%", "1800000,00 руб", "3000000,00 руб", "20%", "9000000,00 руб"}, "при условии:"},
     };
@@ -338,7 +340,7 @@ TEST_F(WindowStart, EditionSelectorSetsTheThresholdsAndTheCase)
     }
     EXPECT_TRUE(window.windowTitle().endsWith("*")) << "a changed edition changes the document";
 
-    // The case is analysed under the chosen edition, and New goes back to 2010.
+    // The case is analysed under the chosen edition, and New goes back to today's.
     settings().save_limitations({2, 5, 2, 5});
     Tfrm_tax_rates analysed(settings(), facts());
     child<QComboBox>(analysed, "cbxEdition").setCurrentIndex(3);
@@ -356,6 +358,12 @@ TEST_F(WindowStart, EditionSelectorSetsTheThresholdsAndTheCase)
     child<QPushButton>(analysed, "bCompare").click();
     prompts_->save_answers = {save_answer::discard};
     child<QAction>(analysed, "aCreateNewItems").trigger();
-    EXPECT_EQ(child<QComboBox>(analysed, "cbxEdition").currentIndex(), 0);
+    EXPECT_EQ(child<QComboBox>(analysed, "cbxEdition").currentIndex(), 4);
     prompts_->take_shown();
+
+    // Before the first edition a new case starts under the default one.
+    auto in_2009 = facts();
+    in_2009.today = QDate(2009, 12, 31);
+    Tfrm_tax_rates early(settings(), in_2009);
+    EXPECT_EQ(child<QComboBox>(early, "cbxEdition").currentData().toInt(), 2010);
 }

@@ -2,6 +2,7 @@
 
 #include "settings/platform_registry.h"
 
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -15,6 +16,16 @@ void scripted_prompts::record(const QString& kind, const QString& caption, const
 void scripted_prompts::notice(QWidget*, const QString& caption, const QString& text)
 {
     record(QStringLiteral("notice"), caption, text);
+}
+
+bool scripted_prompts::offer(QWidget*, const QString& caption, const QString& text, const QString&)
+{
+    record(QStringLiteral("offer"), caption, text);
+    if (offer_answers.empty())
+        return false;
+    const bool answer = offer_answers.front();
+    offer_answers.pop_front();
+    return answer;
 }
 
 void scripted_prompts::error(QWidget*, const QString& text) { record(QStringLiteral("error"), {}, text); }
@@ -93,6 +104,12 @@ QString scripted_prompts::save_file_name(QWidget*, const QString& caption, const
 }
 
 std::vector<shown_prompt> scripted_prompts::take_shown() { return std::exchange(shown, {}); }
+
+void select_edition(QWidget& window, int edition)
+{
+    auto& editions = child<QComboBox>(window, "cbxEdition");
+    editions.setCurrentIndex(editions.findData(edition));
+}
 
 scripted_prompts::dialog_script save_year_item(const QString& year, const QString& sum)
 {

@@ -25,7 +25,7 @@
 inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
 
 struct shown_prompt {
-    QString kind; // "notice", "error", "confirm", "dialog", "about", "open", "save"
+    QString kind; // "notice", "offer", "error", "confirm", "dialog", "about", "open", "save"
     QString caption;
     QString text;
     bool busy_cursor = false;      // whether the hourglass was up while it was shown
@@ -38,6 +38,8 @@ public:
 
     std::vector<shown_prompt> shown;
     std::deque<bool> confirm_answers;
+    // Whether the way out an "offer" box shows is taken; none left: OK.
+    std::deque<bool> offer_answers;
     std::deque<save_answer> save_answers;
     std::deque<dialog_script> dialog_scripts;
     // The files chosen in file dialogs, in turn; an empty text or none left
@@ -45,6 +47,7 @@ public:
     std::deque<QString> file_answers;
 
     void notice(QWidget* parent, const QString& caption, const QString& text) override;
+    bool offer(QWidget* parent, const QString& caption, const QString& text, const QString& action) override;
     void error(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& text) override;
     save_answer ask_save(QWidget* parent, const QString& text) override;
@@ -70,6 +73,10 @@ T& child(const QObject& parent, const char* name)
         return *found;
     throw std::runtime_error(std::string("no child named ") + name);
 }
+
+// Chooses an edition of the law in the window's selector (a new case starts
+// under the one in force today; the worked examples are under 2010's).
+void select_edition(QWidget& window, int edition);
 
 // Dialog scripts for the year item dialog: type the texts and press a button.
 scripted_prompts::dialog_script save_year_item(const QString& year, const QString& sum);

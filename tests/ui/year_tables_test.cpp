@@ -242,7 +242,7 @@ TEST_P(YearTables, PopupDeleteActsOnTheGridItWasOpenedOn)
     EXPECT_EQ(other.model()->rowCount(), 1);
 }
 
-TEST_P(YearTables, CellEditsConvertTheTextAndRefuseWhatIsNoNumber)
+TEST_P(YearTables, CellEditsConvertTheTextAndRefuseWhatCannotBeEntered)
 {
     add("2003", "1");
     add("2004", "2");
@@ -254,7 +254,9 @@ TEST_P(YearTables, CellEditsConvertTheTextAndRefuseWhatIsNoNumber)
         {subject_datasource_class::column_year, "abcd", ""},
         {subject_datasource_class::column_year, "", ""},
         {subject_datasource_class::column_year, "65536", ""},
-        {subject_datasource_class::column_year, "65535", "65535"}, // whole, not cut to four digits
+        {subject_datasource_class::column_year, "1991", ""}, // years the law's checks do not know
+        {subject_datasource_class::column_year, "20070", ""},
+        {subject_datasource_class::column_year, "2100", "2100"},
         {subject_datasource_class::column_year, "2007", "2007"},
         {subject_datasource_class::column_sum, "12.5", "12,50"}, // either separator
         {subject_datasource_class::column_sum, "7,25", "7,25"},
@@ -262,7 +264,8 @@ TEST_P(YearTables, CellEditsConvertTheTextAndRefuseWhatIsNoNumber)
         {subject_datasource_class::column_sum, "1,2,3", ""},
         {subject_datasource_class::column_sum, "12a", ""},
         {subject_datasource_class::column_sum, "", ""},
-        {subject_datasource_class::column_sum, "-3", "-3,00"},
+        {subject_datasource_class::column_sum, "-3", ""},
+        {subject_datasource_class::column_sum, "1234567890123456", ""}, // more digits than a document keeps
     };
     prompts_->take_shown();
     for (const auto& c : cases) {
@@ -284,14 +287,14 @@ TEST_P(YearTables, CellEditsConvertTheTextAndRefuseWhatIsNoNumber)
             EXPECT_EQ(source->data(source->index(0, c.column)).toString(), c.shown);
         }
     }
-    EXPECT_EQ(footer(), "Общая сумма: -1,00р.");
+    EXPECT_EQ(footer(), "Общая сумма: 1" + QLocale(QLocale::Russian).groupSeparator() + "502,00р.");
     EXPECT_EQ(source->get_snapshot()[0]->get_year(), 2007);
 
     // A smaller year stays in its row until the next row is added.
-    edit_cell(1, subject_datasource_class::column_year, "1990");
-    EXPECT_EQ(years(), QStringList({"2007", "1990"}));
+    edit_cell(1, subject_datasource_class::column_year, "1995");
+    EXPECT_EQ(years(), QStringList({"2007", "1995"}));
     add("2020", "0");
-    EXPECT_EQ(years(), QStringList({"1990", "2007", "2020"}));
+    EXPECT_EQ(years(), QStringList({"1995", "2007", "2020"}));
 }
 
 TEST_P(YearTables, ACellLeftAsItWasKeepsTheFullSum)
