@@ -6,6 +6,8 @@
 
 QString grouped_fixed2(double value, const QLocale& locale)
 {
+    if (!std::isfinite(value))
+        return overflow_text;
     // Rounded to cents first, so that a total of -0.001 shows no minus.
     double cents = std::round(value * 100) / 100;
     if (cents == 0)
@@ -31,5 +33,6 @@ QString grouped_fixed2(double value, const QLocale& locale)
 
 QString footer_total_text(double total, const QLocale& locale)
 {
-    return QStringLiteral("Общая сумма: ") + grouped_fixed2(total, locale) + QStringLiteral("р.");
+    const QString sum = grouped_fixed2(total, locale);
+    return QStringLiteral("Общая сумма: ") + sum + (std::isfinite(total) ? QStringLiteral("р.") : QString());
 }

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -49,7 +50,7 @@ void write_year_table(QTextStream& out, const QString& caption, const TItemsYear
 
 QString money_text(double value, const QLocale& locale)
 {
-    return grouped_fixed2(value, locale) + QStringLiteral(" руб");
+    return grouped_fixed2(value, locale) + (std::isfinite(value) ? QStringLiteral(" руб") : QString());
 }
 
 QString percent_text(double value) { return QString::fromStdString(format_general15(value, ",")) + QLatin1Char('%'); }

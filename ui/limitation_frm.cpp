@@ -11,12 +11,26 @@
 #include "ui/window_texts.h"
 
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QScreen>
+
+#include <optional>
 
 namespace {
 
-// What the user typed; text that is not a whole number is 0.
-std::int32_t period_of(const QString& text) { return parse_int32(text.toStdString()).value_or(0); }
+// The periods the law knows lie within these years (art. 78 of the Criminal
+// Code gives 2 to 15, 30 being the longest any period may be set to here).
+constexpr std::int32_t shortest_period = 1;
+constexpr std::int32_t longest_period = 30;
+
+// The period typed, or nothing when it is not a whole number of years in range.
+std::optional<std::int32_t> period_of(const QString& text)
+{
+    const auto years = parse_int32(text.toStdString());
+    if (!years || *years < shortest_period || *years > longest_period)
+        return std::nullopt;
+    return years;
+}
 
 } // namespace
 
@@ -92,8 +106,23 @@ bool Tfrm_limitation::BuildLimitationFaces()
         prompts().notice(this, application_title, QStringLiteral("Необходимо заполнить все поля"));
         return false;
     }
-    FPeriods = {period_of(ui->eLargeSizeMember->text()), period_of(ui->eVeryLargeSizeMember->text()),
-                period_of(ui->eLargeSizeCompany->text()), period_of(ui->eVeryLargeSizeCompany->text())};
+    QLineEdit* const edits[] = {ui->eLargeSizeMember, ui->eVeryLargeSizeMember, ui->eLargeSizeCompany,
+                                ui->eVeryLargeSizeCompany};
+    std::int32_t periods[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        const auto years = period_of(edits[k]->text());
+        if (!years) {
+            prompts().notice(this, application_title,
+                             QStringLiteral("Срок давности должен быть целым числом лет от %1 до %2")
+                                 .arg(shortest_period)
+                                 .arg(longest_period));
+            edits[k]->setFocus();
+            edits[k]->selectAll();
+            return false;
+        }
+        periods[k] = *years;
+    }
+    FPeriods = {periods[0], periods[1], periods[2], periods[3]};
     return true;
 }
 

@@ -191,8 +191,7 @@ TEST_F(LimitationDialog, StoresTheTypedPeriodsAndShowsThemNextTime)
         std::vector<int> periods;
     } cases[] = {
         {{"3", "6", "5", "10"}, {"3", "6", "5", "10"}, {3, 6, 5, 10}},
-        {{"a", " ", "-1", "12 y"}, {"0", "0", "-1", "0"}, {0, 0, -1, 0}},
-        {{" 4", "2147483648", "1.5", "-0"}, {"4", "0", "0", "0"}, {4, 0, 0, 0}},
+        {{" 4", "1", "30", "+2"}, {"4", "1", "30", "2"}, {4, 1, 30, 2}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed.join('|').toStdString());
@@ -210,6 +209,26 @@ TEST_F(LimitationDialog, StoresTheTypedPeriodsAndShowsThemNextTime)
         Tfrm_limitation next(nullptr, settings());
         EXPECT_EQ(edit_texts(next), c.stored);
         EXPECT_TRUE(prompts_->shown.empty());
+    }
+}
+
+TEST_F(LimitationDialog, RefusesWhatIsNoWholeNumberOfYearsFromOneToThirty)
+{
+    store(1, 3, 4, 5);
+    const QStringList refused = {"abc", "0", "-5", "31", "99", "1.5", "12 y", "2147483648"};
+    for (const QString& typed : refused) {
+        SCOPED_TRACE(typed.toStdString());
+        Tfrm_limitation dialog(nullptr, settings());
+        dialog.show();
+        type_periods(dialog, {"2", "2", typed, "6"});
+        press_enter(dialog);
+        EXPECT_NE(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(dialog.isVisible()) << "the dialog stays open";
+        EXPECT_EQ(dialog.focusWidget(), &child<QLineEdit>(dialog, "eLargeSizeCompany"));
+        const auto shown = prompts_->take_shown();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text, "Срок давности должен быть целым числом лет от 1 до 30");
+        EXPECT_EQ(stored_texts(), QStringList({"1", "3", "4", "5"}));
     }
 }
 

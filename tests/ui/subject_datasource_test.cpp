@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 const QLocale russian(QLocale::Russian, QLocale::Russia);
@@ -40,6 +42,8 @@ TEST(FooterTotal, GroupsDigitsWithTheLocalesSeparators)
         {1234567.891, "Общая сумма: 1" + nbsp + "234" + nbsp + "567,89р."},
         {-1234.5, "Общая сумма: -1" + nbsp + "234,50р."},
         {-0.001, "Общая сумма: 0,00р."},
+        {std::numeric_limits<double>::infinity(), "Общая сумма: переполнение"}, // 1E308 + 1E308
+        {-std::numeric_limits<double>::infinity(), "Общая сумма: переполнение"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(footer_total_text(c.total, russian), c.expected) << c.total;
