@@ -209,6 +209,8 @@ void protocol_report_writer::begin_section(const protocol_report& report)
     write_year_table(out_, QStringLiteral("Неуплаченные налоги"), report.debts, locale_);
 
     out_ << QStringLiteral("<h3>Результаты проверки соответствия сумм налогов (сборов)</h3>\n");
+    if (report.protocol_edited_by_hand)
+        out_ << QStringLiteral("<p class=\"note\">%1</p>\n").arg(QString::fromUtf8(protocol_edited_by_hand_note));
     refused_ = !report.refusal.isEmpty();
     if (refused_) {
         out_ << QStringLiteral("<p class=\"refusal\">%1</p>\n").arg(report.refusal.toHtmlEscaped());

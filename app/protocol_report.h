@@ -30,7 +30,13 @@ struct protocol_report {
     std::vector<std::shared_ptr<report_information_interface>> protocols;
     edition_comparison comparison; // a row per window, as the protocols
     QString refusal;               // why the analysis did not run, shown instead of protocols
+    // The window's protocol box was changed by hand: the report says that it
+    // holds the computed protocol, not those edits.
+    bool protocol_edited_by_hand = false;
 };
+
+inline constexpr const char* protocol_edited_by_hand_note =
+    "Протокол в окне программы изменен вручную; отчет содержит протокол в том виде, в каком он был рассчитан.";
 
 // The report of one analysis of the case. The tables are copied as they are
 // now, so that later edits do not change the report of an analysis made.

@@ -40,9 +40,18 @@ void protocol_view::show_document(std::unique_ptr<QTextDocument> document)
     setDocument(shown);
     if (previous && previous->parent() == this)
         delete previous.data();
+    edited_by_hand_ = false;
+    connect(shown, &QTextDocument::contentsChanged, this, [this] {
+        if (edited_by_hand_)
+            return;
+        edited_by_hand_ = true;
+        emit edited();
+    });
     moveCursor(QTextCursor::End);
     ensureCursorVisible();
-    // Down to the bottom, as far as the box scrolls, not just the last line in view.
+    // Down to the bottom, as far as the box scrolls, not just the last line
+    // in view. The focus stays where it was.
     verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    setFocus();
 }
+
+void protocol_view::clear_protocol() { show_document(std::make_unique<QTextDocument>()); }

@@ -28,4 +28,16 @@ public:
     void show_protocols(const protocol_list& protocols);
     // The same with a document from make_protocol_document.
     void show_document(std::unique_ptr<QTextDocument> document);
+    // Empties the box; what was there cannot be undone back.
+    void clear_protocol();
+
+    // Whether the user changed the text since the program last wrote it.
+    bool edited_by_hand() const { return edited_by_hand_; }
+
+signals:
+    // The text was changed by hand for the first time since it was written.
+    void edited();
+
+private:
+    bool edited_by_hand_ = false;
 };

@@ -114,6 +114,7 @@ void Tfrm_tax_rates::ConnectCommands()
 
     ConnectCommand(ui->bAnalysis, &QPushButton::clicked, [this] { StartAnalysis(); });
     ConnectCommand(ui->bCompare, &QPushButton::clicked, [this] { bCompareClick(); });
+    connect(ui->rProtocol, &protocol_view::edited, this, [this] { ShowProtocolState(); });
 }
 
 void Tfrm_tax_rates::FormCreate()
@@ -207,7 +208,23 @@ void Tfrm_tax_rates::SetModified(bool modified)
 void Tfrm_tax_rates::CaseChanged()
 {
     SetModified(true);
+    MarkAnalysisStale();
+}
+
+void Tfrm_tax_rates::MarkAnalysisStale()
+{
     FAnalysisCurrent = false;
+    ShowProtocolState();
+}
+
+void Tfrm_tax_rates::ShowProtocolState()
+{
+    QStringList marks;
+    if (FLastReport && !FAnalysisCurrent)
+        marks << QStringLiteral("Данные изменены после анализа");
+    if (ui->rProtocol->edited_by_hand())
+        marks << QStringLiteral("Протокол изменен вручную");
+    ui->lProtocolState->setText(marks.join(QStringLiteral("; ")));
 }
 
 bool Tfrm_tax_rates::CommitEdits() { return ui->gbDebts->CommitEdit() && ui->gbLiab->CommitEdit(); }

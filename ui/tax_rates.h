@@ -153,6 +153,15 @@ private:
     void StartAnalysis(const std::function<void()>& then = {});
     void StartBackgroundAnalysis(const tax_case& subject, const std::function<void()>& then);
     void RunAnalysis(const std::vector<std::shared_ptr<report_information_interface>>& protocols);
+    // The mark beside the protocol: changed data, a protocol edited by hand.
+    void ShowProtocolState();
+    // The case changed after the last analysis.
+    void MarkAnalysisStale();
+    // The report of the last analysis as it is to be saved or printed.
+    protocol_report ReportToWrite() const;
+    // Runs `write` on the report, after analysing again when the user wants
+    // the case as it is now and not the last analysis.
+    void WithCurrentReport(const std::function<void()>& write);
     // Shows why the case was not analysed.
     void ShowRefusal(const std::string& refusal);
     void SetUpProtocolBox();
@@ -161,9 +170,8 @@ private:
     std::optional<protocol_report> FLastReport;
     // Whether FLastReport is of the case as it is now.
     bool FAnalysisCurrent = false;
-    QString ReportHtml();
     void SaveReport(const QString& caption, const QString& filter, const QString& suffix,
-                    const std::function<void(const QString&, const QString&)>& write);
+                    const std::function<void(const QString&, const protocol_report&)>& write);
     void aSaveProtocolExecute();
     void aSaveProtocolPdfExecute();
     void aPrintProtocolExecute();

@@ -45,6 +45,7 @@ void Tfrm_tax_rates::StartAnalysis(const std::function<void()>& then)
     RunAnalysis(outcome.protocols);
     FLastReport = make_protocol_report(subject, FLimitations, outcome, QDateTime::currentDateTime());
     FAnalysisCurrent = true;
+    ShowProtocolState();
     if (then)
         then();
 }
@@ -62,9 +63,13 @@ void Tfrm_tax_rates::StartBackgroundAnalysis(const tax_case& subject, const std:
     progress->setAutoClose(false);
     auto* task = new background_analysis(subject, FLimitations, FFacts.assessment(), this);
     task->setObjectName(QStringLiteral("backgroundAnalysis"));
-    connect(progress, &QProgressDialog::canceled, task, [task, progress] {
+    connect(progress, &QProgressDialog::canceled, task, [this, task, progress] {
         task->cancel();
         progress->deleteLater();
+        // The last protocol stays, marked if the case has changed since;
+        // one made under another edition does not.
+        if (FLastReport && FLastReport->edition != SelectedEdition().id)
+            ClearProtocol();
     });
     connect(task, &background_analysis::finished, this, [this, task, progress, then] {
         run_command([&] {
@@ -82,6 +87,7 @@ void Tfrm_tax_rates::StartBackgroundAnalysis(const tax_case& subject, const std:
             ui->rProtocol->show_document(std::move(result.document));
             FLastReport = std::move(result.report);
             FAnalysisCurrent = true;
+            ShowProtocolState();
             if (then)
                 then();
         });

@@ -70,13 +70,10 @@ void Tfrm_tax_rates::NewDocument()
 
 void Tfrm_tax_rates::ClearProtocol()
 {
-    auto* protocol = ui->rProtocol->document();
-    // Cleared for good: the old protocol is not kept for undo.
-    protocol->setUndoRedoEnabled(false);
-    ui->rProtocol->clear();
-    protocol->setUndoRedoEnabled(true);
+    ui->rProtocol->clear_protocol();
     FLastReport.reset();
     FAnalysisCurrent = false;
+    ShowProtocolState();
 }
 
 void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)

@@ -24,7 +24,7 @@ void Tfrm_tax_rates::ShowLimitationDialog()
     // store again.
     if (prompts().exec_dialog(dialog) == QDialog::Accepted) {
         FLimitations = make_limitation_faces(dialog.GetLimitationPeriods());
-        FAnalysisCurrent = false;
+        MarkAnalysisStale();
     }
 }
 

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -323,8 +324,19 @@ TEST_F(Analysis, LargeCasesRunInTheBackgroundAndCanBeCancelled)
     progress->findChild<QPushButton*>()->click();
     wait_until_done();
     EXPECT_EQ(box->toPlainText(), small_protocol);
+    EXPECT_EQ(child<QLabel>(*window, "lProtocolState").text(), "Данные изменены после анализа");
+    prompts_->save_answers = {save_answer::discard}; // the last analysis, not a new one
     EXPECT_EQ(saved_report(), small_report);
-    EXPECT_EQ(prompts_->take_shown().size(), 2u); // the two save dialogs, no message
+    EXPECT_EQ(prompts_->kinds(), std::vector<QString>({"save", "ask_save", "save"})) << "no other message";
+    prompts_->take_shown();
+
+    // Cancelled after a change of edition, the protocol of the other edition goes.
+    select_edition(*window, 2024);
+    analyse();
+    window->findChild<QProgressDialog*>(QStringLiteral("dlgAnalysisProgress"))->findChild<QPushButton*>()->click();
+    wait_until_done();
+    EXPECT_EQ(box->toPlainText(), "");
+    select_edition(*window, 2010);
 
     analyse();
     wait_until_done();

@@ -1,20 +1,25 @@
 // The report of the last analysis: saved as HTML and PDF, printed.
 #include "ui/tax_rates.h"
 
+#include "app/protocol_report.h"
+
 #include "core/year_list.h"
 #include "settings/register_ctrlr.h"
 #include "ui/subject_datasource.h"
 #include "window_test_support.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDate>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTableView>
+#include <QTextCursor>
 
 namespace {
 
@@ -71,6 +76,7 @@ TEST_F(ProtocolReportWindow, SavesTheLastAnalysisAsHtmlAndPdf)
     // Editing the tables afterwards does not change the report already made.
     auto* debts = qobject_cast<subject_datasource_class*>(child<QTableView>(*window, "cxtvDebts").model());
     debts->clear_items();
+    prompts_->save_answers = {save_answer::discard}; // asked first: the last analysis, not a new one
     prompts_->file_answers = {html};
     trigger("aSaveProtocol");
     EXPECT_EQ(QString::fromUtf8(saved(html)).count(QStringLiteral("bgcolor=\"#ff00ff\"")), 2);
@@ -179,4 +185,53 @@ TEST_F(ProtocolReportWindow, NewAndOpenForgetTheLastProtocol)
         for (const auto& prompt : shown)
             EXPECT_EQ(prompt.text, QStringLiteral("Протокол пуст: сначала нажмите «Проанализировать»"));
     }
+}
+
+TEST_F(ProtocolReportWindow, MarksAStaleOrHandEditedProtocolAndTheReportSaysWhatItHolds)
+{
+    analyse_example();
+    auto& state = child<QLabel>(*window, "lProtocolState");
+    auto& box = child<QPlainTextEdit>(*window, "rProtocol");
+    EXPECT_EQ(state.text(), "");
+
+    // Edited by hand: marked, and the report holds the computed protocol with a note.
+    QTextCursor cursor(box.document());
+    cursor.insertText(QStringLiteral("Правка: "));
+    EXPECT_EQ(state.text(), "Протокол изменен вручную");
+    const QString html = documents_folder_.filePath(QStringLiteral("протокол.html"));
+    prompts_->file_answers = {html};
+    trigger("aSaveProtocol");
+    const QString page = QString::fromUtf8(saved(html));
+    EXPECT_TRUE(page.contains(QString::fromUtf8(protocol_edited_by_hand_note)));
+    EXPECT_FALSE(page.contains(QStringLiteral("Правка: ")));
+
+    // Changed data: marked; saving asks first and, on Yes, analyses again.
+    child<QLineEdit>(*window, "eTypeName").setText(QStringLiteral("Петров"));
+    EXPECT_EQ(state.text(), "Данные изменены после анализа; Протокол изменен вручную");
+    prompts_->take_shown();
+    prompts_->save_answers = {save_answer::save};
+    prompts_->file_answers = {html};
+    trigger("aSaveProtocol");
+    EXPECT_EQ(prompts_->kinds(), std::vector<QString>({"ask_save", "save"}));
+    EXPECT_EQ(state.text(), "") << "a new analysis, as computed";
+    const QString again = QString::fromUtf8(saved(html));
+    EXPECT_TRUE(again.contains(QStringLiteral("Петров")));
+    EXPECT_FALSE(again.contains(QString::fromUtf8(protocol_edited_by_hand_note)));
+
+    // Cancel writes nothing.
+    child<QLineEdit>(*window, "eTypeName").setText(QStringLiteral("Сидоров"));
+    prompts_->take_shown();
+    prompts_->save_answers = {save_answer::cancel};
+    trigger("aPrintProtocol");
+    EXPECT_EQ(prompts_->kinds(), std::vector<QString>({"ask_save"}));
+}
+
+TEST_F(ProtocolReportWindow, TheFocusStaysWhereItWasAfterAnAnalysis)
+{
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    auto& name = child<QLineEdit>(*window, "eTypeName");
+    name.setFocus();
+    analyse_example();
+    EXPECT_EQ(window->focusWidget(), &name);
 }
