@@ -9,6 +9,7 @@
 #include "core/program_identity.h"
 #include "settings/register_ctrlr.h"
 #include "ui/hourglass.h"
+#include "ui/manual_frm.h"
 #include "ui/user_prompts.h"
 #include "ui/velmaris_application.h"
 #include "ui/window_texts.h"
@@ -100,6 +101,10 @@ void Tfrm_tax_rates::ConnectCommands()
     ConnectCommand(ui->aLimitation, &QAction::triggered, [this] { aLimitationExecute(); });
     ConnectCommand(ui->aRegisterAssigned, &QAction::triggered, [this] { aRegisterAssignedExecute(); });
     ConnectCommand(ui->aUnRegisterAssigned, &QAction::triggered, [this] { aUnRegisterAssignedExecute(); });
+    ConnectCommand(ui->aManual, &QAction::triggered, [this] {
+        Tfrm_manual manual(this);
+        prompts().exec_dialog(manual);
+    });
     ConnectCommand(ui->N15, &QAction::triggered, [this] { N15Click(); });
     ConnectCommand(ui->aDelFaceItem, &QAction::triggered, [this] { aDelFaceItemExecute(); });
     // The category and the edition decide the thresholds shown.
@@ -113,7 +118,9 @@ void Tfrm_tax_rates::ConnectCommands()
         ConnectCommand(panel, &year_table_panel::changed, [this] { CaseChanged(); });
 
     ConnectCommand(ui->bAnalysis, &QPushButton::clicked, [this] { StartAnalysis(); });
+    ConnectCommand(ui->aAnalysis, &QAction::triggered, [this] { StartAnalysis(); });
     ConnectCommand(ui->bCompare, &QPushButton::clicked, [this] { bCompareClick(); });
+    ConnectCommand(ui->aCompare, &QAction::triggered, [this] { bCompareClick(); });
     connect(ui->rProtocol, &protocol_view::edited, this, [this] { ShowProtocolState(); });
 }
 

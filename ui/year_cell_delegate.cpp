@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 
 namespace {
 
@@ -20,6 +21,18 @@ QModelIndex cell_of(const QWidget* editor) { return editor->property(cell_proper
 year_cell_delegate::year_cell_delegate(refusal_check check, commit_handler handler, QObject* parent)
     : QStyledItemDelegate(parent), check_(std::move(check)), handler_(std::move(handler))
 {
+}
+
+void year_cell_delegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    if (!(option.state & QStyle::State_HasFocus))
+        return;
+    painter->save();
+    painter->setPen(QPen(current_cell_frame, 2));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRectF(option.rect).adjusted(1, 1, -1, -1));
+    painter->restore();
 }
 
 QWidget* year_cell_delegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const

@@ -6,7 +6,12 @@
 
 #include <QStyledItemDelegate>
 
+#include <QColor>
+
 #include <functional>
+
+// The frame of the current cell.
+inline const QColor current_cell_frame(0, 64, 160);
 
 class year_cell_delegate : public QStyledItemDelegate {
     Q_OBJECT
@@ -17,6 +22,9 @@ public:
 
     year_cell_delegate(refusal_check check, commit_handler handler, QObject* parent = nullptr);
 
+    // The cell as the style draws it, the current one framed so that it is
+    // seen in a selected row too.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;

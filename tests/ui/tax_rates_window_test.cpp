@@ -13,6 +13,7 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -23,6 +24,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextBrowser>
 
 #include <stdexcept>
 
@@ -209,8 +211,13 @@ TEST_F(WindowStart, MenuHoldsEveryCommand)
     for (QAction* top : child<QMenuBar>(window, "mm").actions())
         walk(*top->menu(), shown(top->text()), walk);
     EXPECT_EQ(shortcuts, QStringList({"aCreateNewItems=Ctrl+N", "aLoadFromXML=Ctrl+O", "aSaveToXML=Ctrl+S",
-                                      "aSaveFileAs=Ctrl+Shift+S", "aPrintProtocol=Ctrl+P", "N15=F1"}));
-    EXPECT_EQ(child<QPushButton>(window, "bAnalysis").shortcut().toString(), "F9");
+                                      "aSaveFileAs=Ctrl+Shift+S", "aPrintProtocol=Ctrl+P", "aAnalysis=F9",
+                                      "aManual=F1"}));
+    EXPECT_EQ(child<QPushButton>(window, "bAnalysis").toolTip(), "Проанализировать (F9)");
+    // The boxes beside the menus have their own accelerators, apart from the menus'.
+    EXPECT_EQ(child<QPushButton>(window, "bCompare").text(), "&Сравнить редакции");
+    EXPECT_EQ(child<QLabel>(window, "lSelectType").buddy(), &child<QComboBox>(window, "cbxTypeSelect"));
+    EXPECT_EQ(child<QLabel>(window, "lTypeName").buddy(), &child<QLineEdit>(window, "eTypeName"));
     EXPECT_EQ(entries, QStringList({
                            "Файл|Новый=aCreateNewItems",
                            "Файл|Открыть=aLoadFromXML",
@@ -223,9 +230,12 @@ TEST_F(WindowStart, MenuHoldsEveryCommand)
                            "Файл|Печать протокола...=aPrintProtocol",
                            "Файл|-",
                            "Файл|Закрыть=aClose",
+                           "Анализ|Проанализировать=aAnalysis",
+                           "Анализ|Сравнить редакции=aCompare",
                            "Настройки|Сроки давности...=aLimitation",
                            "Настройки|Расширение файлов|Зарегистрировать расширение в системе=aRegisterAssigned",
                            "Настройки|Расширение файлов|Удалить регистрацию расширения=aUnRegisterAssigned",
+                           "Помощь|Справка=aManual",
                            "Помощь|О программе=N15",
                        }));
 }
@@ -244,6 +254,27 @@ TEST_F(WindowStart, AboutBoxAndClose)
     child<QAction>(window, "aClose").trigger();
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(prompts_->shown.empty()) << "closing asks nothing";
+}
+
+TEST_F(WindowStart, F1OpensTheManual)
+{
+    Tfrm_tax_rates window(settings(), facts());
+    window.show();
+    QString page;
+    prompts_->dialog_scripts.push_back([&page](QDialog& dialog) {
+        page = child<QTextBrowser>(dialog, "tbManual").toPlainText();
+        return int(QDialog::Rejected);
+    });
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.windowHandle(), Qt::Key_F1);
+    const auto shown = prompts_->take_shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].kind, "dialog");
+    for (const char* heading : {"Таблицы дела", "Как проводится анализ", "Редакции закона и ст. 10 УК РФ",
+                                "Правовая оценка и освобождение при уплате", "Клавиши",
+                                "Где хранятся документы и настройки"})
+        EXPECT_TRUE(page.contains(QString::fromUtf8(heading))) << heading;
 }
 
 namespace {

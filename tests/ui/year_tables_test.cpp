@@ -2,6 +2,7 @@
 #include "ui/tax_rates.h"
 
 #include "ui/subject_datasource.h"
+#include "ui/year_cell_delegate.h"
 #include "window_test_support.h"
 
 #include <QAction>
@@ -295,6 +296,21 @@ TEST_P(YearTables, CellEditsConvertTheTextAndRefuseWhatCannotBeEntered)
     EXPECT_EQ(years(), QStringList({"2007", "1995"}));
     add("2020", "0");
     EXPECT_EQ(years(), QStringList({"1995", "2007", "2020"}));
+}
+
+TEST_P(YearTables, TheCurrentCellIsFramedInTheSelectedRow)
+{
+    add("2003", "1");
+    const QModelIndex cell = source->index(0, subject_datasource_class::column_sum);
+    view->setCurrentIndex(cell);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    view->setFocus();
+    const QImage shown = view->viewport()->grab().toImage();
+    const QRect rect = view->visualRect(cell);
+    EXPECT_EQ(shown.pixelColor(rect.left() + 1, rect.center().y()), current_cell_frame);
+    const QRect other = view->visualRect(source->index(0, subject_datasource_class::column_year));
+    EXPECT_NE(shown.pixelColor(other.left() + 1, other.center().y()), current_cell_frame) << "only the current cell";
 }
 
 TEST_P(YearTables, ACellLeftAsItWasKeepsTheFullSum)
