@@ -1,6 +1,7 @@
 // velmaris-cli: the analysis of .kvl documents from the command line.
 #include "app/command_line.h"
 #include "cli/console.h"
+#include "fileio/file_access.h"
 #include "settings/platform_registry.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     const utf8_console console;
+    keep_running_past_file_size_limit();
     QCoreApplication application(argc, argv);
     const auto settings = make_platform_register_controller();
 

@@ -19,6 +19,9 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
     throw file_access_error(QStringLiteral("Не удалось записать файл «%1»: %2").arg(native(path), reason), reason);
 }
 
+// The longest file name, in bytes, that the usual file systems take.
+constexpr qsizetype longest_file_name = 255;
+
 QString size_text(qint64 bytes)
 {
     constexpr qint64 mebibyte = 1024 * 1024;
@@ -34,10 +37,17 @@ QString open_for_writing_failure(const QString& path, QFileDevice::FileError err
     const QFileInfo target(path);
     if (target.isDir())
         return QStringLiteral("это папка, а не файл");
-    if (!QFileInfo(target.absolutePath()).isDir())
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.isDir())
         return QStringLiteral("папка «%1» не найдена").arg(native(target.absolutePath()));
+    if (QFile::encodeName(target.fileName()).size() > longest_file_name)
+        return QStringLiteral("имя файла слишком длинное");
+    if (target.exists() && !target.isWritable())
+        return QStringLiteral("файл только для чтения");
+    if (!folder.isWritable())
+        return QStringLiteral("нет прав на запись в папку «%1»").arg(native(target.absolutePath()));
     if (error == QFileDevice::OpenError)
-        return QStringLiteral("нет доступа на запись");
+        return QStringLiteral("нет прав на запись");
     return file_error_text(error);
 }
 
@@ -145,6 +155,6 @@ void write_file_atomically(const QString& path, const QByteArray& content)
     if (!file.flush())
         give_up();
     if (!file.commit())
-        fail_write(path,
-                   file_error_text(file.error() == QFileDevice::NoError ? QFileDevice::RenameError : file.error()));
+        fail_write(path, open_for_writing_failure(path, file.error() == QFileDevice::NoError ? QFileDevice::RenameError
+                                                                                             : file.error()));
 }

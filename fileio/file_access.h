@@ -24,7 +24,8 @@ private:
 QString file_error_text(QFileDevice::FileError error);
 
 // Why opening the file for writing failed, as far as the file system tells:
-// a folder in its place, a missing folder, no right to write, or the kind.
+// a folder in its place, a missing folder, a name too long, a read-only file,
+// no right to write into the folder, or the kind.
 QString open_for_writing_failure(const QString& path, QFileDevice::FileError error);
 
 // The content of a regular file of at most `max_size` bytes. Folders, devices
@@ -35,3 +36,8 @@ QByteArray read_regular_file(const QString& path, qint64 max_size);
 // Replaces the file as a whole: a failed write leaves the previous file as it
 // was and no temporary file behind.
 void write_file_atomically(const QString& path, const QByteArray& content);
+
+// A write past the file size limit fails as a full disk does, instead of
+// ending the program (SIGXFSZ); called once at start-up. Nothing to do where
+// there is no such signal.
+void keep_running_past_file_size_limit();

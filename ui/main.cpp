@@ -3,6 +3,7 @@
 // --quit-when-idle closes the window as soon as it is shown and nothing is
 // left to do (start-up checks and timing).
 #include "app/platform_facts.h"
+#include "fileio/file_access.h"
 #include "settings/platform_registry.h"
 #include "ui/tax_rates.h"
 #include "ui/velmaris_application.h"
@@ -13,6 +14,7 @@
 
 int main(int argc, char* argv[])
 {
+    keep_running_past_file_size_limit();
     velmaris_application app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     const bool quit_when_idle = arguments.removeAll(QStringLiteral("--quit-when-idle")) > 0;

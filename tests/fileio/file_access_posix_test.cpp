@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -82,6 +83,20 @@ TEST(file_access_posix, reads_only_regular_files)
     const QString document_link = temp.filePath(QStringLiteral("ссылка.kvl"));
     ASSERT_TRUE(QFile::link(document, document_link));
     EXPECT_EQ(read_regular_file(document_link, 1024), "content");
+}
+
+TEST(file_access_posix, a_folder_without_the_right_to_write_is_named)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString locked = temp.filePath(QStringLiteral("закрытая"));
+    ASSERT_TRUE(QDir().mkdir(locked));
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    if (QFileInfo(locked).isWritable())
+        GTEST_SKIP() << "permissions do not stop this user";
+    const std::string message = failure_of([&] { write_file_atomically(locked + "/документ.kvl", "new"); });
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_NE(message.find("нет прав на запись в папку «" + locked.toStdString() + "»"), std::string::npos) << message;
 }
 
 } // namespace
