@@ -257,10 +257,15 @@ void Tfrm_tax_rates::closeEvent(QCloseEvent* event)
 {
     bool may_close = false;
     run_command([&] { may_close = MaybeSave(); });
-    if (may_close)
-        event->accept();
-    else
+    if (!may_close) {
         event->ignore();
+        return;
+    }
+    // A run in the background stops at its next window: closing the window
+    // ends the program, not the run.
+    for (auto* task : findChildren<background_analysis*>())
+        task->cancel();
+    event->accept();
 }
 
 void Tfrm_tax_rates::N15Click()

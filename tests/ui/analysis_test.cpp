@@ -251,6 +251,26 @@ TEST_F(Analysis, FirstStartAnalysesUnderTodaysPeriodsAndAnUnsetPeriodLeadsToTheS
     EXPECT_EQ(first_period, "0");
 }
 
+TEST_F(Analysis, ClosingTheWindowCancelsARunInTheBackground)
+{
+    open_window();
+    window->SetBackgroundAnalysisFrom(300);
+    window->show();
+    std::vector<std::pair<int, double>> entries;
+    for (int k = 0; k < 3000; ++k)
+        entries.emplace_back(1995 + k % 30, 1000);
+    fill(*debts, entries);
+    analyse();
+    ASSERT_NE(window->findChild<background_analysis*>(), nullptr);
+    prompts_->save_answers = {save_answer::discard};
+    EXPECT_TRUE(window->close());
+    for (int k = 0; k < 6000 && window->findChild<background_analysis*>(); ++k)
+        QTest::qWait(20);
+    EXPECT_EQ(window->findChild<background_analysis*>(), nullptr);
+    EXPECT_EQ(box->toPlainText(), "") << "a cancelled run shows nothing";
+    prompts_->take_shown();
+}
+
 TEST_F(Analysis, ProtocolShowsItsEndAndCopiesAsLines)
 {
     open_window();
