@@ -17,10 +17,17 @@ struct platform_facts {
     QDate today;
     // The user's documents folder; empty when there is none.
     QString documents_folder;
-    // The print module, loaded on the first print.
+    // The print module, loaded on the first print; the window's program
+    // sets it (ui/print_module_path.h), the command line prints nothing.
     QString print_module;
 
-    QString decimal_separator() const { return locale.decimalPoint(); }
+    // The locale's, when it is "," or "."; any other (the Arabic "٫") would
+    // make documents that other machines read as 0, so "." stands in for it.
+    QString decimal_separator() const
+    {
+        const QString point = locale.decimalPoint();
+        return point == QLatin1String(",") || point == QLatin1String(".") ? point : QStringLiteral(".");
+    }
     // What the assessment needs of these facts.
     assessment_environment assessment() const
     {

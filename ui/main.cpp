@@ -5,6 +5,7 @@
 #include "app/platform_facts.h"
 #include "fileio/file_access.h"
 #include "settings/platform_registry.h"
+#include "ui/print_module_path.h"
 #include "ui/tax_rates.h"
 #include "ui/velmaris_application.h"
 
@@ -21,7 +22,9 @@ int main(int argc, char* argv[])
 
     // The program-wide settings store, handed to whoever needs it.
     const auto settings = make_platform_register_controller();
-    Tfrm_tax_rates window(*settings, platform_facts::from_system(), arguments.value(0));
+    platform_facts facts = platform_facts::from_system();
+    facts.print_module = installed_print_module();
+    Tfrm_tax_rates window(*settings, facts, arguments.value(0));
     // Centred at its default size, or the screen's when that is smaller.
     window.layout()->activate();
     if (const QScreen* screen = window.screen()) {
