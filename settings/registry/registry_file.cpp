@@ -3,6 +3,7 @@
 #include "core/program_identity.h"
 #include "fileio/file_access.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -10,6 +11,8 @@
 #include <QLockFile>
 #include <QStandardPaths>
 
+#include <chrono>
+#include <cstdlib>
 #include <string_view>
 #include <thread>
 #include <utility>
@@ -130,6 +133,20 @@ private:
             throw registry_store_error("Не удалось создать папку «" + native(folder) + "»");
     }
 
+    static bool names_no_owner(const QLockFile& lock)
+    {
+        qint64 pid = 0;
+        QString host;
+        QString program;
+        return !lock.getLockInfo(&pid, &host, &program);
+    }
+
+    static std::chrono::milliseconds age_of(const QString& path)
+    {
+        const QDateTime changed = QFileInfo(path).lastModified();
+        return std::chrono::milliseconds(std::abs(changed.msecsTo(QDateTime::currentDateTime())));
+    }
+
     // Fails at once for a lock path that no copy of the program could hold
     // (a folder, a device), and within the timeout for a lock that another
     // copy holds.
@@ -139,16 +156,22 @@ private:
         if ((lock_file.exists() || lock_file.isSymLink()) && (!lock_file.isFile() || lock_file.isSymLink()))
             throw registry_store_error("Файл блокировки «" + native(lock_name()) +
                                        "» — не обычный файл: удалите его, чтобы сохранять настройки");
-        // A copy killed between creating the lock file and writing its
-        // process number into it leaves a lock that names no owner; Qt deems
-        // such a lock stale only after this long. A change holds the lock for
-        // milliseconds, so five seconds are never a live copy's.
-        lock.setStaleLockTime(std::chrono::seconds(5));
+        // Qt deems a lock stale when its owner is gone, and also when it is
+        // older than the stale lock time, even if its owner lives (a copy
+        // stopped or suspended): the age rule is kept for a lock that names
+        // no owner, as a copy killed between creating the lock file and
+        // writing its process number into it leaves. A change holds the lock
+        // for milliseconds, so five seconds are never a live copy's.
+        lock.setStaleLockTime(std::chrono::milliseconds::zero());
         // Short polls rather than QLockFile's growing waits: copies that save
         // one after another must not starve a waiting one.
         const QDeadlineTimer deadline(lock_timeout_);
         while (!lock.tryLock(0)) {
-            if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            if (lock.error() != QLockFile::LockFailedError)
+                break;
+            if (names_no_owner(lock) && age_of(lock_name()) > std::chrono::seconds(5) && lock.removeStaleLockFile())
+                continue;
+            if (deadline.hasExpired())
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
