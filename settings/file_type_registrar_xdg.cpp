@@ -191,21 +191,31 @@ QByteArray edit_mimeapps(const QByteArray& text, const QString& mime_type, const
 
 QString xdg_exec_line(const QString& program_path)
 {
-    // Quoted as an argument of Exec=: ", `, $ and \ get a backslash.
-    QString quoted = QStringLiteral("\"");
+    // A percent sign would have to be written "%%", which GLib refuses
+    // inside a quoted argument; no path with one can be carried.
+    if (program_path.contains(QLatin1Char('%')))
+        fail(QStringLiteral("Путь к программе ") + shown(program_path) +
+             QStringLiteral(" содержит знак %, который ярлык рабочего стола передать не может"));
+    // The characters the desktop entry format reserves: an argument with
+    // one of them is quoted, one without is written as it is.
+    const QString reserved = QStringLiteral(" \t\"'\\><~|&;$*?#()`");
+    bool needs_quotes = false;
+    QString quoted;
     for (const QChar c : program_path) {
         if (c.unicode() < 0x20 || c.unicode() == 0x7f)
             fail(QStringLiteral("Путь к программе ") + shown(program_path) +
                  QStringLiteral(" содержит управляющие символы"));
+        needs_quotes = needs_quotes || reserved.contains(c);
+        // Inside quotes ", `, $ and \ get a backslash.
         if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') || c == QLatin1Char('\\'))
             quoted += QLatin1Char('\\');
         quoted += c;
     }
-    quoted += QLatin1Char('"');
-    // Then as the text of a value: a backslash doubled once more, and a
-    // percent sign doubled so that it is no field code.
+    if (!needs_quotes)
+        return program_path + QStringLiteral(" %f");
+    // Then as the text of a value: a backslash doubled once more.
+    quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
     quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    quoted.replace(QLatin1Char('%'), QStringLiteral("%%"));
     return quoted + QStringLiteral(" %f");
 }
 

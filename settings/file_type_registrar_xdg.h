@@ -37,8 +37,9 @@ private:
 };
 
 // The desktop entry's Exec= value for the program at `program_path` opening
-// one file: the path quoted and escaped so that any path comes back whole.
-// Throws registry_error for a path that no desktop entry can hold.
+// one file: the path as it is, or quoted and escaped where it has a reserved
+// character. Throws registry_error for a path that no desktop entry can hold
+// (control characters, a percent sign).
 QString xdg_exec_line(const QString& program_path);
 
 // mimeapps.list text with `desktop_id` the default application of

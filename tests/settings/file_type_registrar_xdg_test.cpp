@@ -21,7 +21,7 @@ namespace {
 const QString mime_type = QStringLiteral("application/x-velmaris-kvl");
 const QString desktop_id = QStringLiteral("ru.velmaris.Velmaris.desktop");
 // With what a desktop entry must quote or escape.
-const QString program = QStringLiteral(R"(/opt/Velmaris "1.0"/100%/velmaris)");
+const QString program = QStringLiteral(R"(/opt/Velmaris "1.0"/velmaris)");
 
 QByteArray contents(const QString& file)
 {
@@ -153,7 +153,7 @@ TEST_P(xdg_registration_tools, register_and_unregister_change_what_the_desktop_a
     EXPECT_EQ(file_type(), mime_type);
     EXPECT_EQ(default_application(), desktop_id);
     EXPECT_TRUE(contents(entry_).contains(R"(
-Exec="/opt/Velmaris \\"1.0\\"/100%%/velmaris" %f
+Exec="/opt/Velmaris \\"1.0\\"/velmaris" %f
 )")) << contents(entry_).data();
     EXPECT_TRUE(contents(mimeapps_).contains("text/plain=org.gnome.TextEditor.desktop\n"));
     if (const QString validate = tool("desktop-file-validate"); !validate.isEmpty()) {
@@ -295,20 +295,28 @@ TEST_F(xdg_registration, refuses_other_extensions_and_a_relative_program_path)
     EXPECT_EQ(files().size(), 1u) << "only the document";
 }
 
-TEST(xdg_exec_line, quotes_the_program_path_for_the_desktop_entry)
+TEST(xdg_exec_line, quotes_the_program_path_only_where_the_desktop_entry_needs_it)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/usr/bin/velmaris", R"("/usr/bin/velmaris" %f)"},
+        // Unquoted, so that xdg-open runs it without a desktop session too.
+        {"/usr/bin/velmaris", "/usr/bin/velmaris %f"},
+        {"/opt/Программы/velmaris", "/opt/Программы/velmaris %f"},
         {"/opt/Velmaris 1.0/velmaris", R"("/opt/Velmaris 1.0/velmaris" %f)"},
+        {"/opt/a(b)/velmaris", R"("/opt/a(b)/velmaris" %f)"},
         // ", `, $ and \ get a backslash inside the quotes, which as value
         // text is doubled again.
         {R"(/opt/a"b`c$d\e/velmaris)", R"("/opt/a\\"b\\`c\\$d\\\\e/velmaris" %f)"},
-        {"/opt/100%/velmaris", R"("/opt/100%%/velmaris" %f)"},
-        {"/opt/Программы/velmaris", R"("/opt/Программы/velmaris" %f)"},
     };
     for (const auto& [path, line] : cases)
         EXPECT_EQ(xdg_exec_line(QString::fromUtf8(path)).toStdString(), line) << path;
     EXPECT_THROW(xdg_exec_line(QStringLiteral("/opt/a\nb/velmaris")), registry_error);
+    try {
+        xdg_exec_line(QStringLiteral("/opt/100%/velmaris"));
+        FAIL() << "a percent sign was accepted";
+    } catch (const registry_error& error) {
+        EXPECT_EQ(std::string(error.what()), "Путь к программе «/opt/100%/velmaris» содержит знак %, который ярлык "
+                                             "рабочего стола передать не может");
+    }
 }
 
 TEST(mimeapps_list, sets_and_removes_only_our_default)

@@ -1,5 +1,6 @@
 // Where the program keeps its settings without a system registry, and that
 // the file type registration no longer goes there.
+#include "settings/file_type_registrar_xdg.h"
 #include "settings/platform_registry.h"
 #include "settings/registry/registry_file.h"
 
@@ -33,7 +34,7 @@ TEST(registry_file_location, is_in_the_users_config_folder)
     // The file type goes to the desktop, with the running program's own path.
     EXPECT_FALSE(contents(default_registry_file()).contains("HKEY_CLASSES_ROOT"))
         << contents(default_registry_file()).constData();
-    const QString exec = QStringLiteral("Exec=\"%1\" %f").arg(QCoreApplication::applicationFilePath());
+    const QString exec = QStringLiteral("Exec=") + xdg_exec_line(QCoreApplication::applicationFilePath());
     EXPECT_TRUE(contents(data + QStringLiteral("/applications/ru.velmaris.Velmaris.desktop")).contains(exec.toUtf8()));
 
     controller->unregister_extension(".kvl");
