@@ -134,12 +134,12 @@ private:
     std::vector<change> done_;
 };
 
-void run_tool(const QString& program, const QStringList& arguments)
+// Runs the tool and gives what it printed; fails unless it ended well.
+QByteArray tool_output(const QString& program, const QStringList& arguments)
 {
     const QString name = QFileInfo(program).fileName();
     QProcess tool;
     tool.setStandardInputFile(QProcess::nullDevice());
-    tool.setStandardOutputFile(QProcess::nullDevice());
     tool.setStandardErrorFile(QProcess::nullDevice());
     tool.start(program, arguments);
     if (!tool.waitForStarted(30000))
@@ -153,7 +153,10 @@ void run_tool(const QString& program, const QStringList& arguments)
         fail(QStringLiteral("Программа %1 завершилась аварийно").arg(shown(name)));
     if (tool.exitCode() != 0)
         fail(QStringLiteral("Программа %1 завершилась с ошибкой (код %2)").arg(shown(name)).arg(tool.exitCode()));
+    return tool.readAllStandardOutput();
 }
+
+void run_tool(const QString& program, const QStringList& arguments) { tool_output(program, arguments); }
 
 // The lines of a mimeapps.list, with `edit` given each entry of `mime_type`
 // in the sections it names: the entry's list of desktop ids, which it may
@@ -316,6 +319,14 @@ void xdg_file_type_registrar_class::register_extension(const std::string& extens
         refresh();
         if (!xdg_mime.isEmpty()) {
             run_tool(xdg_mime, {QStringLiteral("default"), places.desktop_id, mime_type});
+            // The desktop may keep its own choice: say so rather than report success.
+            const QString chosen =
+                QString::fromUtf8(tool_output(xdg_mime, {QStringLiteral("query"), QStringLiteral("default"), mime_type}))
+                    .trimmed();
+            if (chosen != places.desktop_id)
+                fail(QStringLiteral("Рабочий стол не сделал программу основной для файлов %1: открывать их будет %2")
+                         .arg(QString::fromUtf8(program_identity::document_extension),
+                              chosen.isEmpty() ? QStringLiteral("не назначенная программа") : shown(chosen)));
         } else {
             changes.write(places.mimeapps, mimeapps_with_default(read_if_present(places.mimeapps).value_or(""),
                                                                  mime_type, places.desktop_id));

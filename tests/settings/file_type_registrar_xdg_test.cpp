@@ -266,6 +266,27 @@ TEST_F(xdg_registration, a_failing_tool_is_reported_and_the_files_put_back)
     EXPECT_EQ(files(), before);
 }
 
+// A desktop that keeps its own choice of program: the registration says so
+// and puts the files back, rather than reporting success.
+TEST_F(xdg_registration, a_default_the_desktop_does_not_take_is_reported)
+{
+    const QString xdg_mime = home_.filePath(QStringLiteral("bin/xdg-mime"));
+    put(xdg_mime, "#!/bin/sh\n[ \"$1\" = query ] && echo other.desktop\nexit 0\n");
+    ASSERT_TRUE(QFile::setPermissions(xdg_mime, QFile::ReadOwner | QFile::ExeOwner));
+    const auto before = files();
+    const auto registration = controller([&xdg_mime](const QString& name) {
+        return name == QStringLiteral("xdg-mime") ? xdg_mime : QString();
+    });
+    try {
+        registration.register_extension(".kvl");
+        FAIL() << "registered";
+    } catch (const registry_error& error) {
+        EXPECT_STREQ(error.what(), "Ошибка при регистрации расширения: Рабочий стол не сделал программу основной "
+                                   "для файлов .kvl: открывать их будет «other.desktop»");
+    }
+    EXPECT_EQ(files(), before);
+}
+
 TEST_F(xdg_registration, the_old_registry_style_entries_are_left_alone_and_removed_with_the_registration)
 {
     const register_controller_class old_version(
