@@ -98,6 +98,10 @@ QByteArray read_regular_file(const QString& path, qint64 max_size)
     // Symlinks are followed: a link to a regular file is fine, a link to a
     // device is not.
     const QFileInfo info(path);
+    // A name in another encoding (an old CP1251 archive) reaches the program
+    // with its undecodable bytes replaced, and so names no file.
+    if (!info.exists() && path.contains(QChar::ReplacementCharacter))
+        fail_read(path, QStringLiteral("имя файла не в кодировке UTF-8; переименуйте файл"));
     if (!info.exists())
         fail_read(path, QStringLiteral("файл не найден"));
     if (info.isDir())

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -97,6 +98,21 @@ TEST(file_access_posix, a_folder_without_the_right_to_write_is_named)
     const std::string message = failure_of([&] { write_file_atomically(locked + "/документ.kvl", "new"); });
     QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_NE(message.find("нет прав на запись в папку «" + locked.toStdString() + "»"), std::string::npos) << message;
+}
+
+// A name in CP1251 cannot be decoded: the message says so instead of "not found".
+TEST(file_access_posix, a_name_not_in_utf8_is_named_as_such)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray folder = QFile::encodeName(temp.path());
+    const QByteArray cp1251_name = folder + "/\xce\xf2\xf7\xe5\xf2.kvl"; // "Отчет" in CP1251
+    FILE* file = std::fopen(cp1251_name.constData(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    const QString decoded = QFile::decodeName(cp1251_name);
+    const std::string message = failure_of([&] { read_regular_file(decoded, 1024); });
+    EXPECT_NE(message.find("имя файла не в кодировке UTF-8"), std::string::npos) << message;
 }
 
 } // namespace
