@@ -43,6 +43,7 @@ void Tfrm_tax_rates::StartAnalysis(const std::function<void()>& then)
         return;
     }
     RunAnalysis(outcome.protocols);
+    ShowLegalResult(subject, outcome);
     FLastReport = make_protocol_report(subject, FLimitations, outcome, QDateTime::currentDateTime());
     FAnalysisCurrent = true;
     if (then)
@@ -66,7 +67,7 @@ void Tfrm_tax_rates::StartBackgroundAnalysis(const tax_case& subject, const std:
         task->cancel();
         progress->deleteLater();
     });
-    connect(task, &background_analysis::finished, this, [this, task, progress, then] {
+    connect(task, &background_analysis::finished, this, [this, task, progress, then, subject] {
         run_command([&] {
             progress->deleteLater();
             task->deleteLater();
@@ -80,6 +81,7 @@ void Tfrm_tax_rates::StartBackgroundAnalysis(const tax_case& subject, const std:
             if (!result.document) // cancelled after the run
                 return;
             ui->rProtocol->show_document(std::move(result.document));
+            ShowLegalResult(subject, result.outcome);
             FLastReport = std::move(result.report);
             FAnalysisCurrent = true;
             if (then)

@@ -60,6 +60,8 @@ void Tfrm_tax_rates::NewDocument()
     ClearTables();
     ClearProtocol();
     SelectEdition(default_edition_id);
+    FLegalSettings = {};
+    ShowLegalCase();
     // The caption names the new document, yet it has no file: the next Save asks for one.
     FFileName.clear();
     FCaptionName = new_document_name;
@@ -76,6 +78,7 @@ void Tfrm_tax_rates::ClearProtocol()
     protocol->setUndoRedoEnabled(true);
     FLastReport.reset();
     FAnalysisCurrent = false;
+    ClearLegalResult();
 }
 
 void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
@@ -99,6 +102,8 @@ void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
     SelectEdition(content.edition);
     ui->gbDebts->source().set_year_list(content.debts);
     ui->gbLiab->source().set_year_list(content.liabilities);
+    FLegalSettings = content.legal;
+    ShowLegalCase();
     ClearProtocol();
     FFileName = file_name;
     FModified = false;
