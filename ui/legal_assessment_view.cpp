@@ -311,6 +311,11 @@ void legal_assessment_view::show_settings()
 
 void legal_assessment_view::fill_due_dates()
 {
+    // The replaced widgets are deleted later; they must not be found by name meanwhile.
+    for (QWidget* old : due_dates_->findChildren<QWidget*>())
+        if (old->objectName().startsWith(QLatin1StringView("dueDate")) ||
+            old->objectName().startsWith(QLatin1StringView("resetDueDate")))
+            old->setObjectName(QString());
     due_dates_->setRowCount(0);
     if (!face_ || (face_ != face_member && face_ != face_company))
         return;
