@@ -8,6 +8,7 @@
 #include "ui/subject_datasource.h"
 #include "window_test_support.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -171,6 +172,39 @@ TEST_F(LegalAssessmentView, GroupFlagOnlyForOrganisations)
     EXPECT_FALSE(child<QCheckBox>(*window, "cbGroup").isEnabled());
     child<QComboBox>(*window, "cbxTypeSelect").setCurrentIndex(1);
     EXPECT_TRUE(child<QCheckBox>(*window, "cbGroup").isEnabled());
+}
+
+// What the user set is saved with the document and shown again on opening;
+// a document with a damaged value leaves the window as it was.
+TEST_F(LegalAssessmentView, SettingsTravelWithTheDocument)
+{
+    enter_company_case();
+    child<QCheckBox>(*window, "cbGroup").setChecked(true);
+    child<QDateEdit>(*window, "dateAssessment").setDate(QDate(2027, 1, 15));
+    child<QDateEdit>(*window, "dueDate2024").setDate(QDate(2025, 4, 28));
+    child<QSpinBox>(*window, "spnFineDivisor").setValue(3);
+    QCoreApplication::processEvents();
+    const QString file = documents_folder_.filePath(QStringLiteral("case.kvl"));
+    prompts_->file_answers = {file};
+    child<QAction>(*window, "aSaveFileAs").trigger();
+    ASSERT_FALSE(window->windowTitle().endsWith(QLatin1Char('*')));
+
+    window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
+    prompts_->file_answers = {file};
+    child<QAction>(*window, "aLoadFromXML").trigger();
+    EXPECT_TRUE(child<QCheckBox>(*window, "cbGroup").isChecked());
+    EXPECT_EQ(child<QDateEdit>(*window, "dateAssessment").date(), QDate(2027, 1, 15));
+    EXPECT_EQ(child<QDateEdit>(*window, "datePay").date(), QDate(2027, 1, 15)); // follows the assessment date
+    EXPECT_EQ(child<QDateEdit>(*window, "dueDate2024").date(), QDate(2025, 4, 28));
+    EXPECT_EQ(child<QLabel>(*window, "dueDateSet2024").text(), QStringLiteral("<b>вручную</b>"));
+    EXPECT_EQ(child<QSpinBox>(*window, "spnFineDivisor").value(), 3);
+    EXPECT_FALSE(window->windowTitle().endsWith(QLatin1Char('*')));
+
+    prompts_->file_answers = {QStringLiteral(VELMARIS_TEST_DATA "/legal/FineDivisorZero.kvl")};
+    child<QAction>(*window, "aLoadFromXML").trigger();
+    EXPECT_EQ(prompts_->kinds().back(), QStringLiteral("error"));
+    EXPECT_EQ(child<QSpinBox>(*window, "spnFineDivisor").value(), 3);
+    EXPECT_TRUE(child<QCheckBox>(*window, "cbGroup").isChecked());
 }
 
 } // namespace
