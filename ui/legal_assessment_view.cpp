@@ -438,10 +438,7 @@ void legal_assessment_view::show_result(const analysis_outcome& outcome, const r
         const QString years = k < outcome.comparison.size() ? from_std(outcome.comparison[k].years) : QString();
         windows_->setItem(row, 0, cell(years));
         if (legal.status != legal_status::assessed) {
-            // The line's words after the years: why the window is not assessed.
-            QString reason = from_std(legal_assessment_line(legal, outcome.comparison[k].years));
-            reason.remove(0, years.size() + 2);
-            windows_->setItem(row, 1, cell(reason));
+            windows_->setItem(row, 1, cell(from_std(unassessed_text(legal))));
             windows_->setSpan(row, 1, 1, windows_->columnCount() - 1);
             continue;
         }
