@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,9 +22,12 @@
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QCoreApplication>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 namespace {
 
@@ -77,12 +79,12 @@ legal_assessment_view::legal_assessment_view(QWidget* parent) : QWidget(parent)
 {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    outer->addWidget(scroll);
-    auto* content = new QWidget(scroll);
-    scroll->setWidget(content);
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(scroll_);
+    auto* content = new QWidget(scroll_);
+    scroll_->setWidget(content);
     auto* layout = new QVBoxLayout(content);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(make_assessment_row());
@@ -207,8 +209,27 @@ QWidget* legal_assessment_view::make_release_terms()
     return terms;
 }
 
+void legal_assessment_view::guard_against_wheel(QWidget& field)
+{
+    field.setFocusPolicy(Qt::StrongFocus);
+    field.installEventFilter(this);
+}
+
+bool legal_assessment_view::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel) {
+        if (auto* field = qobject_cast<QWidget*>(watched); field && !field->hasFocus()) {
+            QCoreApplication::sendEvent(scroll_->verticalScrollBar(), event);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void legal_assessment_view::connect_fields()
 {
+    for (QWidget* field : std::initializer_list<QWidget*>{assessment_date_, pay_date_, fine_percent_, fine_divisor_})
+        guard_against_wheel(*field);
     connect(assessment_date_, &QDateEdit::dateChanged, this, [this](const QDate& date) {
         if (updating_)
             return;
@@ -330,6 +351,7 @@ void legal_assessment_view::fill_due_dates()
         auto* edit = make_date_edit(QStringLiteral("dueDate%1").arg(year).toLatin1().constData(),
                                     QStringLiteral("Срок уплаты налога за %1 год").arg(year), due_dates_);
         edit->setDate(to_qdate(date));
+        guard_against_wheel(*edit);
         connect(edit, &QDateEdit::dateChanged, this, [this, year](const QDate& changed_date) {
             if (!updating_)
                 set_due_date(year, changed_date);
@@ -358,21 +380,20 @@ void legal_assessment_view::set_due_date(std::uint16_t year, const QDate& date)
 {
     std::erase_if(settings_.due_dates, [year](const due_date_override& set) { return set.year == year; });
     settings_.due_dates.push_back({year, from_qdate(date)});
-    // Rebuilt after the editor's own signal has returned.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            updating_ = true;
-            fill_due_dates();
-            updating_ = false;
-        },
-        Qt::QueuedConnection);
+    refill_due_dates_later();
     changed();
 }
 
 void legal_assessment_view::reset_due_date(std::uint16_t year)
 {
     std::erase_if(settings_.due_dates, [year](const due_date_override& set) { return set.year == year; });
+    refill_due_dates_later();
+    changed();
+}
+
+void legal_assessment_view::refill_due_dates_later()
+{
+    // After the signal of the row's own editor or button has returned.
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -381,7 +402,6 @@ void legal_assessment_view::reset_due_date(std::uint16_t year)
             updating_ = false;
         },
         Qt::QueuedConnection);
-    changed();
 }
 
 bool legal_assessment_view::take_typed(QLineEdit& field, std::optional<double>& figure)

@@ -26,8 +26,8 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
-class QTabWidget;
 class QTableWidget;
 class QTextBrowser;
 
@@ -56,6 +56,10 @@ public:
     // The result shown no longer speaks of the case as it is.
     void mark_stale();
 
+protected:
+    // A wheel over a field without focus scrolls the view, not the field's value.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 signals:
     // The user changed a date, the group flag or a term of the release.
     void settings_changed();
@@ -68,6 +72,7 @@ private:
     QLocale locale_;
     bool updating_ = false; // while the view sets its own fields
 
+    QScrollArea* scroll_ = nullptr;
     QDateEdit* assessment_date_ = nullptr;
     QPushButton* assessment_today_ = nullptr;
     QCheckBox* group_ = nullptr;
@@ -85,6 +90,8 @@ private:
     QWidget* make_assessment_row();
     QWidget* make_release_terms();
     void connect_fields();
+    // The value fields take the wheel only once focused.
+    void guard_against_wheel(QWidget& field);
 
     calendar_date effective_assessment_date() const;
     // Shows the settings in the fields without reporting a change.
@@ -92,6 +99,8 @@ private:
     void fill_due_dates();
     void set_due_date(std::uint16_t year, const QDate& date);
     void reset_due_date(std::uint16_t year);
+    // The rows show whether a date is set by hand; they are made anew.
+    void refill_due_dates_later();
     // Takes a typed figure; false (and the field as it was) when it is no sum.
     bool take_typed(QLineEdit& field, std::optional<double>& figure);
     void changed();
