@@ -274,14 +274,8 @@ void legal_assessment_view::connect_fields()
         settings_.fine_divisor = divisor;
         changed();
     });
-    connect(typed_penalties_, &QLineEdit::editingFinished, this, [this] {
-        if (take_typed(*typed_penalties_, settings_.typed_penalties))
-            changed();
-    });
-    connect(typed_fine_, &QLineEdit::editingFinished, this, [this] {
-        if (take_typed(*typed_fine_, settings_.typed_fine))
-            changed();
-    });
+    for (QLineEdit* typed : {typed_penalties_, typed_fine_})
+        connect(typed, &QLineEdit::editingFinished, this, &legal_assessment_view::take_typed_figures);
 }
 
 calendar_date legal_assessment_view::effective_assessment_date() const
@@ -402,6 +396,14 @@ void legal_assessment_view::refill_due_dates_later()
             updating_ = false;
         },
         Qt::QueuedConnection);
+}
+
+void legal_assessment_view::take_typed_figures()
+{
+    const bool penalties = take_typed(*typed_penalties_, settings_.typed_penalties);
+    const bool fine = take_typed(*typed_fine_, settings_.typed_fine);
+    if (penalties || fine)
+        changed();
 }
 
 bool legal_assessment_view::take_typed(QLineEdit& field, std::optional<double>& figure)

@@ -49,6 +49,10 @@ public:
     void set_case(std::optional<face_type> face, std::vector<std::uint16_t> years, const legal_settings& settings,
                   const QDate& today, const QLocale& locale);
 
+    // Takes the typed figures still being edited, as leaving their fields
+    // would; an analysis started by its key does so first.
+    void take_typed_figures();
+
     // The result of an analysis of that case.
     void show_result(const analysis_outcome& outcome, const release_terms& terms, const calendar_date& assessment_date);
     // No result: before the first analysis and after a new document.

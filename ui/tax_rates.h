@@ -163,6 +163,8 @@ private:
     // Hands the view the case as it is now.
     void ShowLegalCase();
     void LegalSettingsChanged();
+    // Takes what is still being typed in the view.
+    void TakeLegalEdits();
     void ShowLegalResult(const tax_case& subject, const analysis_outcome& outcome);
     void ClearLegalResult();
 

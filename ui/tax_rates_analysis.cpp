@@ -32,6 +32,7 @@ void Tfrm_tax_rates::StartAnalysis(const std::function<void()>& then)
 {
     if (!CommitEdits())
         return;
+    TakeLegalEdits();
     const tax_case subject = CurrentCase();
     if (subject.debts && subject.debts->get_count() >= FBackgroundAnalysisFrom) {
         StartBackgroundAnalysis(subject, then);

@@ -44,3 +44,5 @@ void Tfrm_tax_rates::ShowLegalResult(const tax_case& subject, const analysis_out
 }
 
 void Tfrm_tax_rates::ClearLegalResult() { FLegalView->clear_result(); }
+
+void Tfrm_tax_rates::TakeLegalEdits() { FLegalView->take_typed_figures(); }

@@ -159,6 +159,14 @@ TEST_F(LegalAssessmentView, ReleaseTermsAndTypedFiguresReachTheAmount)
     // 50 000 000 × 20 % / 2
     EXPECT_TRUE(release.contains(QStringLiteral("Штраф (20 % / 2) 5 000 000,00 руб"))) << release.toStdString();
 
+    // A figure still being typed counts for an analysis started by its key.
+    auto& fine = child<QLineEdit>(*window, "eFineTyped");
+    fine.setFocus();
+    fine.setText(QStringLiteral("100"));
+    analyse();
+    EXPECT_TRUE(release_text().contains(QStringLiteral("Штраф 100,00 руб (по расчету налогового органа)")))
+        << release_text().toStdString();
+
     // What is not a sum is refused and leaves the figure as it was.
     penalties.setText(QStringLiteral("abc"));
     emit penalties.editingFinished();
