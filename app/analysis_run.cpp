@@ -185,6 +185,8 @@ analysis_outcome run_analysis(const tax_case& subject, const std::shared_ptr<lim
         cancel);
     kept.refusal = outcome.refusal;
     kept.cancelled = outcome.cancelled;
+    kept.assessment_date = assessment_date_of(subject, environment);
+    kept.terms = release_terms_of(subject, environment);
     if (!outcome.completed()) {
         kept.protocols.clear();
         kept.comparison.clear();

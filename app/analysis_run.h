@@ -73,6 +73,9 @@ struct analysis_outcome {
     edition_comparison comparison;
     std::vector<window_legal_assessment> legal;
     std::vector<std::optional<release_amount>> release;
+    // What the legal assessment and the release were worked out on.
+    calendar_date assessment_date{};
+    release_terms terms{};
 };
 
 analysis_outcome run_analysis(const tax_case& subject, const std::shared_ptr<limitation_faces_interface>& limitations,

@@ -358,8 +358,14 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
         bool begun = false;
         const auto begin = [&](const QString& refusal) {
             begun = true;
-            if (report)
-                report->begin_section(protocol_report_head(subject, limitations, refusal, environment.now, shown_name));
+            if (!report)
+                return;
+            protocol_report head = protocol_report_head(subject, limitations, refusal, environment.now, shown_name);
+            if (refusal.isEmpty()) {
+                head.assessment_date = assessment_date_of(subject, environment.facts.assessment());
+                head.terms = release_terms_of(subject, environment.facts.assessment());
+            }
+            report->begin_section(head);
         };
         // The rows of the comparison follow the protocols; only they are kept.
         edition_comparison comparison;
@@ -367,6 +373,9 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
         const auto assessment = environment.facts.assessment();
         const release_terms terms = release_terms_of(subject, assessment);
         QStringList assessment_lines;
+        // The report's legal assessment and release follow the comparison.
+        std::vector<window_legal_assessment> legal;
+        std::vector<std::optional<release_amount>> release;
         const auto outcome =
             run_case(subject, limitations, assessment, [&](window_result&& window) {
                 if (!begun) {
@@ -381,6 +390,10 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
                     report->add_protocol(*window.protocol);
                 if (parsed->assess && print)
                     add_assessment_lines(assessment_lines, window, terms, assessment.decimal_separator);
+                if (report) {
+                    legal.push_back(window.legal);
+                    release.push_back(window.release);
+                }
                 if (keep_comparison)
                     comparison.push_back(std::move(window.comparison));
             });
@@ -394,7 +407,7 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
             continue;
         }
         if (report)
-            report->end_section(comparison);
+            report->end_section(comparison, legal, release);
         if (parsed->compare && print) {
             out << QString::fromUtf8(edition_comparison_heading) << '\n';
             for (const auto& row : comparison)

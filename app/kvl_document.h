@@ -10,7 +10,9 @@
 // Integers are plain decimal; sums are in the general form with at most 15
 // significant digits and the regional decimal separator. <edition> is written
 // only for an edition other than the default one, so that documents of the
-// default edition stay as they always were.
+// default edition stay as they always were. What the user set for the legal
+// assessment and the release follows in optional elements of its own (see
+// app/kvl_legal_elements.h); a case without such settings has none of them.
 //
 // Errors are std::runtime_error with a Russian message (UTF-8) that names the
 // file.
@@ -43,7 +45,8 @@ inline constexpr std::int64_t kvl_document_max_size = 256 * 1024 * 1024;
 // Values that do not parse are no error: the category becomes -1, a count,
 // year or sum 0; a year or sum element without text repeats the value of the
 // pair before (0 in the first pair). An edition that is unknown, empty or
-// given twice is an error.
+// given twice is an error, and so is a damaged or repeated value of the
+// legal assessment's elements.
 // `decimal_separator` is the regional one; "," and "." are accepted as well.
 kvl_document read_kvl_document(const QString& path, const QString& decimal_separator);
 

@@ -4,6 +4,9 @@
 #include "core/number_format.h"
 #include "core/year_list.h"
 #include "core/categories.h"
+#include "core/legal_assessment.h"
+#include "core/penalty_rates.h"
+#include "core/release_payment.h"
 #include "core/protocol.h"
 #include "core/program_identity.h"
 #include "fileio/file_access.h"
@@ -13,8 +16,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string_view>
 
 namespace {
 
@@ -40,7 +45,7 @@ void write_year_table(QTextStream& out, const QString& caption, const TItemsYear
         if (!item)
             continue;
         total += item->get_sum();
-        out << QStringLiteral("<tr><td>%1</td><td class=\"sum\">%2</td></tr>\n")
+        out << QStringLiteral("<tr><td class=\"years\">%1</td><td class=\"sum\">%2</td></tr>\n")
                    .arg(item->get_year())
                    .arg(grouped_fixed2(item->get_sum(), locale).toHtmlEscaped());
     }
@@ -80,13 +85,13 @@ QString edition_text(int id)
 // A column per edition, a row per window, each cell in its verdict's colour.
 void write_comparison_table(QTextStream& out, const edition_comparison& comparison)
 {
-    out << QStringLiteral("<h3>%1</h3>\n<table class=\"editions\">\n<tr><th>Финансовые годы</th>")
+    out << QStringLiteral("<h3>%1</h3>\n<table class=\"editions\" width=\"100%\">\n<thead><tr><th>Финансовые годы</th>")
                .arg(QString::fromUtf8(edition_comparison_heading).chopped(1).toHtmlEscaped());
     for (const auto& edition : law_editions())
         out << QStringLiteral("<th>%1</th>").arg(QString::fromStdString(edition_caption(edition)).toHtmlEscaped());
-    out << QStringLiteral("</tr>\n");
+    out << QStringLiteral("</tr></thead>\n");
     for (const auto& row : comparison) {
-        out << QStringLiteral("<tr><td>%1</td>").arg(QString::fromStdString(row.years).toHtmlEscaped());
+        out << QStringLiteral("<tr><td class=\"years\">%1</td>").arg(QString::fromStdString(row.years).toHtmlEscaped());
         // Coloured by style alone: bgcolor stays the mark of the protocol's lines.
         for (const auto& verdict : row.verdicts)
             out << QStringLiteral("<td style=\"background-color: %1\">%2</td>")
@@ -96,6 +101,52 @@ void write_comparison_table(QTextStream& out, const edition_comparison& comparis
     }
     out << QStringLiteral("</table>\n<p class=\"editions-note\">%1</p>\n")
                .arg(QString::fromUtf8(edition_comparison_note).toHtmlEscaped());
+}
+
+QString from_std(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QString escaped(std::string_view text) { return from_std(text).toHtmlEscaped(); }
+
+QString article_text(std::optional<face_type> category)
+{
+    if (category == face_member)
+        return QStringLiteral("ст. 198 УК РФ");
+    if (category == face_company)
+        return QStringLiteral("ст. 199 УК РФ");
+    return QStringLiteral("не определена");
+}
+
+// How the program works, in one paragraph.
+const QString method_paragraph = QStringLiteral(
+    "Метод расчета: неуплаченные налоги (сборы) рассматриваются окнами до трех финансовых лет подряд; сумма "
+    "неуплаты окна и ее доля в налогах, подлежащих уплате за те же годы, сравниваются с крупным и особо крупным "
+    "размером по примечаниям к ст.ст. 198, 199 УК РФ в выбранной редакции. Правовая оценка устанавливает день "
+    "окончания преступления по сроку уплаты налога, применимую редакцию закона (ст.ст. 9, 10 УК РФ), часть статьи, "
+    "категорию преступления и срок давности на дату оценки (ст.ст. 15, 78 УК РФ); для окон, являющихся "
+    "преступлением, рассчитывается сумма, уплата которой освобождает от уголовной ответственности (ст. 76.1 УК РФ).");
+
+// The rules of the legal assessment and where they come from.
+const QString legal_rules_paragraph = QStringLiteral(
+    "Правила оценки: преступление окончено в день неуплаты налога в установленный срок (п. 4 постановления Пленума "
+    "Верховного Суда РФ от 26.11.2019 № 48); срок уплаты за год — 15 июля следующего года для физического лица "
+    "(п. 4 ст. 228 НК РФ) и 28 марта следующего года для организации (налог на прибыль), срок, приходящийся на "
+    "выходной день, переносится на ближайший рабочий день (п. 7 ст. 6.1 НК РФ), срок, заданный вручную, применяется "
+    "как задан; окно окончено в последний из сроков уплаты своих лет. Применяется наиболее мягкая из редакций "
+    "ст.ст. 198, 199 УК РФ, действовавших с этого дня до даты оценки (ст.ст. 9, 10 УК РФ). Категория преступления и "
+    "срок давности берутся на дату оценки (ст.ст. 15, 78 УК РФ): ч. 1 и ч. 2 ст. 198, ч. 1 ст. 199 УК РФ — "
+    "небольшой тяжести, 2 года; ч. 2 ст. 199 УК РФ — средней тяжести, 6 лет с 29.03.2023 (Федеральный закон от "
+    "18.03.2023 № 78-ФЗ), ранее тяжкое, 10 лет. Срок давности истекает в тот же день и месяц через установленное "
+    "число лет.");
+
+QString release_sources_paragraph()
+{
+    return QStringLiteral(
+               "Источники: ч. 1 ст. 76.1 УК РФ, примечание 3 к ст. 198 и примечание 2 к ст. 199 УК РФ, ст. 28.1 УПК "
+               "РФ; недоимка — разность налогов, подлежащих уплате, и сумм окна за каждый год; пени — ст. 75 НК РФ, по "
+               "дням, по ставке рефинансирования Банка России до 31.12.2015 и ключевой ставке с 01.01.2016 (Указание "
+               "Банка России от 11.12.2015 № 3894-У), без дней моратория 01.04.2022–01.10.2022 (постановление "
+               "Правительства РФ от 28.03.2022 № 497); штраф — ст. 122 и п. 3 ст. 114 НК РФ. Ставки известны по %1.")
+        .arg(from_std(format_date(penalty_rate_rows().back().from)));
 }
 
 // The items as they are now.
@@ -144,6 +195,12 @@ protocol_report make_protocol_report(const tax_case& subject,
     report.debts = frozen_copy(*subject.debts);
     report.protocols = outcome.protocols;
     report.comparison = outcome.comparison;
+    if (outcome.refusal.empty()) {
+        report.assessment_date = outcome.assessment_date;
+        report.terms = outcome.terms;
+        report.legal = outcome.legal;
+        report.release = outcome.release;
+    }
     return report;
 }
 
@@ -166,8 +223,11 @@ protocol_report_writer::protocol_report_writer(QTextStream& out, const QLocale& 
                            "body { font-family: Tahoma, 'DejaVu Sans', sans-serif; font-size: 10pt; }\n"
                            "table { border-collapse: collapse; margin-bottom: 1em; }\n"
                            "th, td { border: 1px solid #999999; padding: 2px 8px; text-align: left; }\n"
-                           "td.sum, td.total { text-align: right; }\n"
+                           "td.sum, td.total { text-align: right; white-space: nowrap; }\n"
+                           "td.years { white-space: nowrap; }\n"
+                           "table.protocol { page-break-inside: avoid; margin-bottom: 0.5em; }\n"
                            "table.protocol td { border: none; padding: 1px 6px; white-space: pre-wrap; }\n"
+                           "table.editions, table.legal, table.release { font-size: 8pt; }\n"
                            "</style>\n</head>\n<body>\n<h1>%1</h1>\n")
                 .arg(QString::fromUtf8(program_identity::title).toHtmlEscaped());
 }
@@ -177,7 +237,7 @@ void protocol_report_writer::add_section(const protocol_report& report)
     begin_section(report);
     for (const auto& protocol : report.protocols)
         add_protocol(*protocol);
-    end_section(report.comparison);
+    end_section(report.comparison, report.legal, report.release);
 }
 
 void protocol_report_writer::begin_section(const protocol_report& report)
@@ -191,7 +251,10 @@ void protocol_report_writer::begin_section(const protocol_report& report)
     fact(QStringLiteral("Дата и время расчета"), report.assessed_at.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     fact(QStringLiteral("Категория"), category_text(report.category));
     fact(QStringLiteral("Наименование"), report.name);
+    fact(QStringLiteral("Статья"), article_text(report.category));
     fact(QStringLiteral("Редакция ст.ст. 198, 199 УК РФ"), edition_text(report.edition));
+    if (report.assessment_date)
+        fact(QStringLiteral("Дата оценки"), from_std(format_date(*report.assessment_date)));
     const auto* edition = find_edition(report.edition);
     if (const auto* limits = edition && report.category ? category_thresholds(*edition, *report.category) : nullptr) {
         fact(QStringLiteral("Крупный размер"),
@@ -203,7 +266,9 @@ void protocol_report_writer::begin_section(const protocol_report& report)
     }
     fact(QStringLiteral("Срок давности, крупный размер"), period_text(report.periods, size_large));
     fact(QStringLiteral("Срок давности, особо крупный размер"), period_text(report.periods, size_very_large));
-    out_ << QStringLiteral("</table>\n");
+    out_ << QStringLiteral("</table>\n<p class=\"method\">%1</p>\n").arg(method_paragraph.toHtmlEscaped());
+    assessment_date_ = report.assessment_date;
+    terms_ = report.terms;
 
     write_year_table(out_, QStringLiteral("Налоги, которые должны были быть уплачены"), report.liabilities, locale_);
     write_year_table(out_, QStringLiteral("Неуплаченные налоги"), report.debts, locale_);
@@ -216,14 +281,15 @@ void protocol_report_writer::begin_section(const protocol_report& report)
         out_ << QStringLiteral("<p class=\"refusal\">%1</p>\n").arg(report.refusal.toHtmlEscaped());
         return;
     }
-    out_ << QStringLiteral("<table class=\"protocol\" width=\"100%\" bgcolor=\"%1\" style=\"background-color: %1\">\n")
-                .arg(html_color(color_undetermined));
 }
 
 void protocol_report_writer::add_protocol(report_information_interface& protocol)
 {
     if (refused_)
         return;
+    // A table per window, kept on one page where it fits.
+    out_ << QStringLiteral("<table class=\"protocol\" width=\"100%\" bgcolor=\"%1\" style=\"background-color: %1\">\n")
+                .arg(html_color(color_undetermined));
     const auto& lines = protocol.get_lines();
     for (std::size_t k = 0; k < lines.size(); ++k) {
         const QString color = html_color(protocol.get_line_color(static_cast<std::int32_t>(k)));
@@ -231,19 +297,107 @@ void protocol_report_writer::add_protocol(report_information_interface& protocol
         out_ << QStringLiteral("<tr><td bgcolor=\"%1\" style=\"background-color: %1\">%2</td></tr>\n")
                     .arg(color, text.isEmpty() ? QStringLiteral("&#160;") : text);
     }
+    out_ << QStringLiteral("</table>\n");
 }
 
-void protocol_report_writer::end_section(const edition_comparison& comparison)
+void protocol_report_writer::end_section(const edition_comparison& comparison,
+                                         std::span<const window_legal_assessment> legal,
+                                         std::span<const std::optional<release_amount>> release)
 {
     if (refused_)
         return;
-    out_ << QStringLiteral("</table>\n");
     if (!comparison.empty())
         write_comparison_table(out_, comparison);
+    if (assessment_date_ && !legal.empty()) {
+        write_legal_assessment(comparison, legal);
+        write_release(comparison, release);
+    }
+}
+
+void protocol_report_writer::write_legal_assessment(const edition_comparison& comparison,
+                                                    std::span<const window_legal_assessment> legal)
+{
+    // Widths given, so that the columns of words get the room they need.
+    out_ << QStringLiteral("<h3>%1</h3>\n<table class=\"legal\" width=\"100%\">\n<thead><tr>"
+                           "<th width=\"13%\">Финансовые годы</th><th width=\"10%\">Окончено</th>"
+                           "<th width=\"17%\">Закон на момент деяния</th><th width=\"17%\">Применяется</th>"
+                           "<th width=\"22%\">Квалификация</th><th width=\"21%\">Срок давности</th></tr></thead>\n")
+                .arg(escaped(legal_assessment_heading(*assessment_date_)).chopped(1));
+    for (std::size_t k = 0; k < legal.size(); ++k) {
+        const window_legal_assessment& window = legal[k];
+        out_ << QStringLiteral("<tr><td class=\"years\">%1</td>")
+                    .arg(k < comparison.size() ? escaped(comparison[k].years) : QString());
+        if (window.status != legal_status::assessed) {
+            out_ << QStringLiteral("<td colspan=\"5\">%1</td></tr>\n").arg(escaped(unassessed_text(window)));
+            continue;
+        }
+        out_ << QStringLiteral("<td class=\"years\">%1</td><td>%2</td><td style=\"background-color: %3; color: #000000\">%4</td>")
+                    .arg(escaped(format_date(window.offence_date)),
+                         escaped(edition_verdict_text(window.law_at_time, window.verdict_at_time)),
+                         html_color(color_of_category(window.applicable_verdict)),
+                         escaped(edition_verdict_text(window.applicable, window.applicable_verdict)));
+        if (!window.liability) {
+            out_ << QStringLiteral("<td colspan=\"2\">%1</td></tr>\n").arg(escaped(legal_outcome_text(window)));
+            continue;
+        }
+        const liability_terms& liability = *window.liability;
+        // The column says it is the limitation period: its words are not repeated.
+        QString limitation = QStringLiteral("%1, %2 %3")
+                                 .arg(escaped(period_in_years_text(liability.period_years)),
+                                      liability.expired ? QStringLiteral("истек") : QStringLiteral("истекает"),
+                                      escaped(format_date(liability.limitation_end)));
+        if (!liability.expired)
+            limitation += QStringLiteral(" (осталось дней: %1)").arg(liability.days_left);
+        out_ << QStringLiteral("<td>%1; %2</td><td>%3</td></tr>\n")
+                    .arg(escaped(article_part_text(liability.part)), escaped(gravity_text(liability.gravity)),
+                         limitation);
+    }
+    out_ << QStringLiteral("</table>\n<p class=\"legal-rules\">%1</p>\n<p class=\"legal-note\">%2</p>\n")
+                .arg(legal_rules_paragraph.toHtmlEscaped(), escaped(limitation_suspension_note));
+}
+
+void protocol_report_writer::write_release(const edition_comparison& comparison,
+                                           std::span<const std::optional<release_amount>> release)
+{
+    out_ << QStringLiteral("<h3>Освобождение от уголовной ответственности при уплате (ст. 76.1 УК РФ)</h3>\n");
+    const bool any = std::any_of(release.begin(), release.end(), [](const auto& amount) { return amount.has_value(); });
+    if (!any) {
+        out_ << QStringLiteral("<p class=\"release-none\">Ни одно окно не является преступлением на дату оценки.</p>\n");
+        return;
+    }
+    const QString typed = QStringLiteral(" (%1)").arg(escaped(release_typed_note));
+    const auto sum = [this](double value) { return grouped_fixed2(value, locale_).toHtmlEscaped(); };
+    // The fine's rate is the case's: it heads its column.
+    out_ << QStringLiteral("<table class=\"release\" width=\"100%\">\n<thead><tr><th>Финансовые годы</th><th>Дата уплаты</th>"
+                           "<th>Недоимка, руб</th><th>Пени, руб</th><th>Штраф %1, руб</th><th>Итого, руб</th></tr></thead>\n")
+                .arg(escaped(fine_rate_text(terms_)));
+    for (std::size_t k = 0; k < release.size(); ++k) {
+        if (!release[k])
+            continue;
+        const release_amount& amount = *release[k];
+        out_ << QStringLiteral("<tr><td class=\"years\">%1</td><td class=\"years\">%2</td><td class=\"sum\">%3</td>")
+                    .arg(k < comparison.size() ? escaped(comparison[k].years) : QString(),
+                         escaped(format_date(terms_.pay_date)), sum(amount.arrears));
+        if (!amount.penalties_computed) {
+            out_ << QStringLiteral("<td colspan=\"3\">пени не рассчитаны (нет ставок до %1)</td></tr>\n")
+                        .arg(escaped(format_date(penalty_rate_rows().front().from)));
+            continue;
+        }
+        out_ << QStringLiteral("<td class=\"sum\">%1%2</td><td class=\"sum\">%3%4</td><td class=\"sum\">%5</td></tr>\n")
+                    .arg(sum(amount.penalties), amount.penalties_typed ? typed : QString(), sum(amount.fine),
+                         amount.fine_typed ? typed : QString(), sum(amount.total));
+    }
+    out_ << QStringLiteral("</table>\n<ul class=\"release-conditions\">\n");
+    for (const std::string_view condition : release_conditions)
+        out_ << QStringLiteral("<li>%1</li>\n").arg(escaped(condition));
+    out_ << QStringLiteral("</ul>\n<p class=\"release-sources\">%1</p>\n<p class=\"release-estimate\">%2</p>\n")
+                .arg(release_sources_paragraph().toHtmlEscaped(), escaped(release_estimate_note));
 }
 
 void protocol_report_writer::finish()
 {
+    out_ << QStringLiteral("<p class=\"preparer\">%1</p>\n<p class=\"preparer\">%2</p>\n")
+                .arg(QString::fromUtf8(protocol_report_preparer_line), QString::fromUtf8(protocol_report_date_line));
     out_ << QStringLiteral("<p class=\"note\">%1</p>\n</body>\n</html>\n")
                 .arg(QString::fromUtf8(protocol_report_closing_note).toHtmlEscaped());
     out_.flush();

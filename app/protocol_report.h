@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QFileDevice;
@@ -30,6 +31,12 @@ struct protocol_report {
     std::vector<std::shared_ptr<report_information_interface>> protocols;
     edition_comparison comparison; // a row per window, as the protocols
     QString refusal;               // why the analysis did not run, shown instead of protocols
+    // The legal assessment on its date and the release on payment, a row per
+    // window as the protocols; the section is left out without a date.
+    std::optional<calendar_date> assessment_date;
+    release_terms terms;
+    std::vector<window_legal_assessment> legal;
+    std::vector<std::optional<release_amount>> release;
     // The window's protocol box was changed by hand: the report says that it
     // holds the computed protocol, not those edits.
     bool protocol_edited_by_hand = false;
@@ -58,7 +65,12 @@ QString html_color(std::int32_t color_value);
 // "Результат расчета носит справочный характер.": the closing note of a page.
 inline constexpr const char* protocol_report_closing_note = "Результат расчета носит справочный характер.";
 
-// One page with a section per report, closed by the note above.
+// The lines for whoever prepared the report, before the closing note.
+inline constexpr const char* protocol_report_preparer_line = "Расчет выполнил: ____________ / ____________ /";
+inline constexpr const char* protocol_report_date_line = "Дата: ________";
+
+// One page with a section per report, closed by the preparer's lines and the
+// note above.
 QString protocol_report_html(const std::vector<protocol_report>& reports, const QLocale& locale);
 
 // Writes the page atomically; throws std::runtime_error naming the file.
@@ -79,7 +91,8 @@ public:
     // protocols, then the rest with the comparison of the editions.
     void begin_section(const protocol_report& head);
     void add_protocol(report_information_interface& protocol);
-    void end_section(const edition_comparison& comparison);
+    void end_section(const edition_comparison& comparison, std::span<const window_legal_assessment> legal = {},
+                     std::span<const std::optional<release_amount>> release = {});
 
     // The closing note of the page.
     void finish();
@@ -88,6 +101,11 @@ private:
     QTextStream& out_;
     QLocale locale_;
     bool refused_ = false;
+    std::optional<calendar_date> assessment_date_;
+    release_terms terms_;
+
+    void write_legal_assessment(const edition_comparison& comparison, std::span<const window_legal_assessment> legal);
+    void write_release(const edition_comparison& comparison, std::span<const std::optional<release_amount>> release);
 };
 
 // The page written into a file as it is made. A regular file (or a new one)

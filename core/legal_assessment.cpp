@@ -315,21 +315,28 @@ std::string legal_outcome_text(const window_legal_assessment& assessment)
     return decriminalised ? "состава преступления нет (ст. 10 УК РФ)" : "состава преступления нет";
 }
 
+std::string unassessed_text(const window_legal_assessment& assessment)
+{
+    switch (assessment.status) {
+    case legal_status::year_out_of_range:
+        return "оценка невозможна: год " + format_int(assessment.year_out_of_range) + " вне диапазона " +
+               format_int(first_entry_year) + "-" + format_int(last_entry_year);
+    case legal_status::not_yet_complete:
+        return "срок уплаты " + format_date(assessment.offence_date) + " еще не наступил";
+    case legal_status::no_law_in_force:
+        return "оценка невозможна: " + unknown_law_text();
+    case legal_status::assessed:
+        break;
+    }
+    return {};
+}
+
 std::string legal_assessment_line(const window_legal_assessment& assessment, std::string_view window_years_text)
 {
     std::string line(window_years_text);
     line += ": ";
-    switch (assessment.status) {
-    case legal_status::year_out_of_range:
-        return line + "оценка невозможна: год " + format_int(assessment.year_out_of_range) + " вне диапазона " +
-               format_int(first_entry_year) + "-" + format_int(last_entry_year);
-    case legal_status::not_yet_complete:
-        return line + "срок уплаты " + format_date(assessment.offence_date) + " еще не наступил";
-    case legal_status::no_law_in_force:
-        return line + "оценка невозможна: " + unknown_law_text();
-    case legal_status::assessed:
-        break;
-    }
+    if (assessment.status != legal_status::assessed)
+        return line + unassessed_text(assessment);
     return line + "окончено " + format_date(assessment.offence_date) +
            "; тогда: " + edition_verdict_text(assessment.law_at_time, assessment.verdict_at_time) +
            "; применяется: " + edition_verdict_text(assessment.applicable, assessment.applicable_verdict) + "; " +

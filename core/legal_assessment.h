@@ -102,6 +102,10 @@ std::string legal_assessment_line(const window_legal_assessment& assessment, std
 
 // The pieces of the line, for views that show them apart.
 
+// Why a window that is not assessed is not: "срок уплаты 17.07.2028 еще не
+// наступил", ...; empty for an assessed window.
+std::string unassessed_text(const window_legal_assessment& assessment);
+
 // "ч. 2 ст. 199 УК РФ (п. \"б\")"
 std::string article_part_text(const article_part& part);
 // "небольшой тяжести", "средней тяжести", "тяжкое"

@@ -119,15 +119,7 @@ rate_days sum_rate_days(face_type face, sys_days due, sys_days first, sys_days e
 
 long double to_kopecks(long double roubles) { return std::round(roubles * 100) / 100; }
 
-constexpr std::string_view typed_mark = " (по расчету налогового органа)";
-
-std::string fine_rate_text(const release_terms& terms)
-{
-    std::string text = "(" + format_int(terms.fine_percent) + " %";
-    if (terms.fine_divisor != 1)
-        text += " / " + format_int(terms.fine_divisor);
-    return text + ")";
-}
+const std::string typed_mark = " (" + std::string(release_typed_note) + ")";
 
 void check_terms(const release_terms& terms)
 {
@@ -226,6 +218,14 @@ release_amount compute_release(face_type face, std::span<const year_arrears> yea
     amount.total =
         static_cast<double>(to_kopecks(static_cast<long double>(amount.arrears) + amount.penalties + amount.fine));
     return amount;
+}
+
+std::string fine_rate_text(const release_terms& terms)
+{
+    std::string text = "(" + format_int(terms.fine_percent) + " %";
+    if (terms.fine_divisor != 1)
+        text += " / " + format_int(terms.fine_divisor);
+    return text + ")";
 }
 
 std::string release_line(const release_amount& amount, const release_terms& terms, std::string_view decimal_separator)

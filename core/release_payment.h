@@ -76,6 +76,12 @@ std::optional<long double> year_penalties(face_type face, const year_arrears& ye
 // known rates. Without пени it names only the arrears and why.
 std::string release_line(const release_amount& amount, const release_terms& terms, std::string_view decimal_separator);
 
+// "(40 %)", or "(40 % / 2)" with a divisor.
+std::string fine_rate_text(const release_terms& terms);
+
+// The mark of a figure typed from the tax authority's own calculation.
+inline constexpr std::string_view release_typed_note = "по расчету налогового органа";
+
 inline constexpr std::string_view release_estimate_note =
     "оценка; расчет пеней и штрафа для освобождения представляет налоговый орган, ч. 2 ст. 28.1 УПК РФ";
 

@@ -1,10 +1,10 @@
 // The print module: Qt's print dialog and printer, loaded by the program on
 // the first print.
 #include "ui/print_module.h"
+#include "ui/report_pages.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QTextDocument>
 
 #include <type_traits>
 
@@ -16,7 +16,5 @@ extern "C" Q_DECL_EXPORT void velmaris_print_page(QWidget* parent, const QString
     QPrintDialog dialog(&printer, parent);
     if (run_dialog(dialog) != QDialog::Accepted)
         return;
-    QTextDocument document;
-    document.setHtml(html);
-    document.print(&printer);
+    paint_report_pages(printer, html);
 }

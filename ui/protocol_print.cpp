@@ -3,6 +3,7 @@
 #include "core/program_identity.h"
 #include "fileio/file_access.h"
 #include "ui/print_module.h"
+#include "ui/report_pages.h"
 #include "ui/user_prompts.h"
 
 #include <QBuffer>
@@ -10,7 +11,6 @@
 #include <QLibrary>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QTextDocument>
 
 #include <stdexcept>
 
@@ -21,10 +21,9 @@ void write_protocol_pdf(const QString& path, const QString& html)
     {
         QPdfWriter writer(&pdf);
         writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         writer.setTitle(QString::fromUtf8(program_identity::name) + QStringLiteral(" - протокол"));
-        QTextDocument document;
-        document.setHtml(html);
-        document.print(&writer);
+        paint_report_pages(writer, html);
     }
     try {
         write_file_atomically(path, pdf.data());

@@ -69,6 +69,7 @@ Tfrm_tax_rates::Tfrm_tax_rates(register_controller_class& settings, const platfo
     // The tables and the editions exist whatever happens at start-up.
     CreateDataSources();
     ShowEditions();
+    SetUpLegalView();
     // Extra height goes to the tables and the protocol alike; at first both
     // show eight rows of a table or more.
     ui->Splitter1->setStretchFactor(0, 1);
@@ -222,6 +223,7 @@ void Tfrm_tax_rates::MarkAnalysisStale()
 {
     FAnalysisCurrent = false;
     ShowProtocolState();
+    ShowLegalCase();
 }
 
 void Tfrm_tax_rates::ShowProtocolState()

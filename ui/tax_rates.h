@@ -27,6 +27,7 @@ class Tfrm_tax_rates;
 }
 
 class QMenu;
+class legal_assessment_view;
 class year_table_panel;
 
 // The window caption for a document file: its name without folder and last
@@ -69,6 +70,8 @@ private:
     // What the document sets for the legal assessment; kept whole from open
     // to save.
     legal_settings FLegalSettings;
+    // "Правовая оценка", in a tab beside the protocol.
+    legal_assessment_view* FLegalView = nullptr;
     int FBackgroundAnalysisFrom;
     QString FDocumentsFolder;
     QString FFileName;
@@ -165,6 +168,16 @@ private:
     // Shows why the case was not analysed.
     void ShowRefusal(const std::string& refusal);
     void SetUpProtocolBox();
+
+    // The legal assessment view (tax_rates_legal.cpp).
+    void SetUpLegalView();
+    // Hands the view the case as it is now.
+    void ShowLegalCase();
+    void LegalSettingsChanged();
+    // Takes what is still being typed in the view.
+    void TakeLegalEdits();
+    void ShowLegalResult(const tax_case& subject, const analysis_outcome& outcome);
+    void ClearLegalResult();
 
     // The report of the last analysis (tax_rates_report.cpp).
     std::optional<protocol_report> FLastReport;

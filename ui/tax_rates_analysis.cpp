@@ -32,6 +32,7 @@ void Tfrm_tax_rates::StartAnalysis(const std::function<void()>& then)
 {
     if (!CommitEdits())
         return;
+    TakeLegalEdits();
     const tax_case subject = CurrentCase();
     if (subject.debts && subject.debts->get_count() >= FBackgroundAnalysisFrom) {
         StartBackgroundAnalysis(subject, then);
@@ -43,6 +44,7 @@ void Tfrm_tax_rates::StartAnalysis(const std::function<void()>& then)
         return;
     }
     RunAnalysis(outcome.protocols);
+    ShowLegalResult(subject, outcome);
     FLastReport = make_protocol_report(subject, FLimitations, outcome, QDateTime::currentDateTime());
     FAnalysisCurrent = true;
     ShowProtocolState();
@@ -71,7 +73,7 @@ void Tfrm_tax_rates::StartBackgroundAnalysis(const tax_case& subject, const std:
         if (FLastReport && FLastReport->edition != SelectedEdition().id)
             ClearProtocol();
     });
-    connect(task, &background_analysis::finished, this, [this, task, progress, then] {
+    connect(task, &background_analysis::finished, this, [this, task, progress, then, subject] {
         run_command([&] {
             progress->deleteLater();
             task->deleteLater();
@@ -85,6 +87,7 @@ void Tfrm_tax_rates::StartBackgroundAnalysis(const tax_case& subject, const std:
             if (!result.document) // cancelled after the run
                 return;
             ui->rProtocol->show_document(std::move(result.document));
+            ShowLegalResult(subject, result.outcome);
             FLastReport = std::move(result.report);
             FAnalysisCurrent = true;
             ShowProtocolState();

@@ -61,6 +61,8 @@ void Tfrm_tax_rates::NewDocument()
     ClearTables();
     ClearProtocol();
     SelectEdition(edition_for_new_case(FFacts.assessment().today).id);
+    FLegalSettings = {};
+    ShowLegalCase();
     // The caption names the new document, yet it has no file: the next Save asks for one.
     FFileName.clear();
     FCaptionName = new_document_name;
@@ -74,6 +76,7 @@ void Tfrm_tax_rates::ClearProtocol()
     FLastReport.reset();
     FAnalysisCurrent = false;
     ShowProtocolState();
+    ClearLegalResult();
 }
 
 void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
@@ -97,6 +100,8 @@ void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
     SelectEdition(content.edition);
     ui->gbDebts->source().set_year_list(content.debts);
     ui->gbLiab->source().set_year_list(content.liabilities);
+    FLegalSettings = content.legal;
+    ShowLegalCase();
     ClearProtocol();
     FFileName = file_name;
     FModified = false;

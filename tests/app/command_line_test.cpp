@@ -319,8 +319,8 @@ TEST_F(CommandLine, TheStreamedReportIsThePageOfTheWholeReports)
     std::vector<protocol_report> reports;
     for (const QString& input : inputs) {
         const auto subject = read_kvl_document(input, QStringLiteral(",")).content;
-        reports.push_back(make_protocol_report(subject, stored, run_analysis(subject, stored, {",", 2026}),
-                                               QDateTime(QDate(2026, 12, 11), QTime(12, 0)),
+        const auto outcome = run_analysis(subject, stored, {",", 2026, make_date(13, 12, 2026)});
+        reports.push_back(make_protocol_report(subject, stored, outcome, QDateTime(QDate(2026, 12, 11), QTime(12, 0)),
                                                QDir::toNativeSeparators(input)));
     }
     const QString whole = protocol_report_html(reports, QLocale(QLocale::Russian, QLocale::Russia));

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -616,5 +617,101 @@ TEST(KvlDocument, ReadsOnlyRegularFilesUpToTheLimit)
             EXPECT_EQ(std::string(e.what()), "Не удалось открыть документ «" +
                                                  QDir::toNativeSeparators(c.path).toStdString() + "»: " + c.reason);
         }
+    }
+}
+
+// What the user set for the legal assessment and the release is written
+// after the edition, in a fixed order, and read back as it was.
+TEST(KvlDocument, LegalSettingsRoundTrip)
+{
+    QTemporaryDir temp;
+    const QString path = temp.filePath(QStringLiteral("legal.kvl"));
+    kvl_document written = document_of(1, QStringLiteral("n"), items_of({{2022, 5}}), {});
+    written.content.edition = 2024;
+    legal_settings& legal = written.content.legal;
+    legal.due_dates = {{2023, make_date(25, 4, 2024)}, {2022, make_date(17, 7, 2023)}};
+    legal.group_by_prior_agreement = true;
+    legal.assessment_date = make_date(1, 3, 2027);
+    legal.pay_date = make_date(31, 12, 2026);
+    legal.fine_percent = 20;
+    legal.fine_divisor = 2;
+    legal.typed_penalties = 1234.5;
+    legal.typed_fine = 0;
+    write_kvl_document(path, written, comma);
+    const std::string file = bytes_of(path).toStdString();
+    EXPECT_TRUE(file.ends_with(
+        "</liabilities><edition>2024</edition><due_date year=\"2022\">17.07.2023</due_date>"
+        "<due_date year=\"2023\">25.04.2024</due_date><group_by_prior_agreement>1</group_by_prior_agreement>"
+        "<assessment_date>01.03.2027</assessment_date><pay_date>31.12.2026</pay_date><fine_percent>20</fine_percent>"
+        "<fine_divisor>2</fine_divisor><typed_penalties>1234,5</typed_penalties><typed_fine>0</typed_fine>"
+        "</definition_object></xml>"))
+        << file;
+
+    const legal_settings read = read_kvl_document(path, comma).content.legal;
+    ASSERT_EQ(read.due_dates.size(), 2u);
+    EXPECT_EQ(read.due_dates[0].year, 2022);
+    EXPECT_EQ(read.due_dates[0].date, make_date(17, 7, 2023));
+    EXPECT_EQ(read.due_dates[1].year, 2023);
+    EXPECT_EQ(read.due_dates[1].date, make_date(25, 4, 2024));
+    EXPECT_TRUE(read.group_by_prior_agreement);
+    EXPECT_EQ(read.assessment_date, legal.assessment_date);
+    EXPECT_EQ(read.pay_date, legal.pay_date);
+    EXPECT_EQ(read.fine_percent, 20);
+    EXPECT_EQ(read.fine_divisor, 2);
+    EXPECT_EQ(read.typed_penalties, 1234.5);
+    EXPECT_EQ(read.typed_fine, 0.0);
+
+    // Back to what the rules give: the file is as one without settings.
+    written.content.legal = {};
+    write_kvl_document(path, written, comma);
+    EXPECT_TRUE(bytes_of(path).endsWith("</liabilities><edition>2024</edition></definition_object></xml>"));
+}
+
+TEST(KvlDocument, DamagedLegalValuesAreErrorsNamingTheFile)
+{
+    const struct {
+        const char* file;
+        const char* reason;
+    } cases[] = {
+        {"DueDateNotADate.kvl", "повреждён: неверное значение «31.02.2023»: срок уплаты налога за 2022 год (ДД.ММ.ГГГГ)"},
+        {"DueDateWithoutYear.kvl", "повреждён: у срока уплаты налога не указан год"},
+        {"DueDateYearTwice.kvl", "повреждён: срок уплаты налога за 2022 год указан более одного раза"},
+        {"GroupFlagNotZeroOrOne.kvl",
+         "повреждён: неверное значение «да»: признак группы лиц по предварительному сговору (0 или 1)"},
+        {"AssessmentDateEmpty.kvl", "повреждён: не указано значение: дата оценки (ДД.ММ.ГГГГ)"},
+        {"AssessmentDateTwice.kvl", "повреждён: дата оценки указан(а) более одного раза"},
+        {"PayDateInIsoForm.kvl", "повреждён: неверное значение «2026-12-31»: дата уплаты (ДД.ММ.ГГГГ)"},
+        {"FinePercentThirty.kvl", "повреждён: неверное значение «30»: ставка штрафа (0, 20 или 40)"},
+        {"FineDivisorZero.kvl", "повреждён: неверное значение «0»: делитель штрафа (целое число от 1)"},
+        {"TypedPenaltiesNegative.kvl", "повреждён: неверное значение «-5»: пени по расчету налогового органа"},
+        {"TypedFineNotASum.kvl", "повреждён: неверное значение «1,2,3»: штраф по расчету налогового органа"},
+    };
+    for (const auto& c : cases) {
+        const QString path = QDir(data_folder).filePath(QStringLiteral("legal/") + QString::fromLatin1(c.file));
+        try {
+            read_kvl_document(path, comma);
+            ADD_FAILURE() << c.file << " was read";
+        } catch (const std::runtime_error& e) {
+            const std::string message = e.what();
+            EXPECT_NE(message.find("«" + QDir::toNativeSeparators(path).toStdString() + "»"), std::string::npos)
+                << message;
+            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        }
+    }
+}
+
+// A value the reader would refuse is not written either.
+TEST(KvlDocument, RefusesToWriteLegalValuesItCouldNotRead)
+{
+    const std::vector<std::function<void(legal_settings&)>> breaks{
+        [](legal_settings& legal) { legal.fine_percent = 30; },
+        [](legal_settings& legal) { legal.fine_divisor = 0; },
+        [](legal_settings& legal) { legal.typed_fine = -1; },
+        [](legal_settings& legal) { legal.typed_penalties = std::numeric_limits<double>::infinity(); },
+    };
+    for (const auto& make_broken : breaks) {
+        kvl_document document = document_of(1, QStringLiteral("n"), {}, {});
+        make_broken(document.content.legal);
+        EXPECT_THROW(kvl_document_xml(document, comma), std::invalid_argument);
     }
 }

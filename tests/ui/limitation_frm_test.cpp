@@ -2,6 +2,7 @@
 // dialog driven by object name, the menu through its actions with scripted
 // dialogs, both against a settings store in a temporary file.
 #include "ui/limitation_frm.h"
+#include "core/legal_assessment.h"
 #include "ui/tax_rates.h"
 
 #include "settings/platform_registry.h"
@@ -590,4 +591,34 @@ TEST_F(SettingsMenu, AFailedRegistrationIsShown)
     trigger("aUnRegisterAssigned");
     for (const auto& prompt : prompts_->take_shown())
         EXPECT_NE(prompt.kind, "error") << prompt.text.toStdString();
+}
+
+// "По умолчанию" gives the periods the legal assessment uses on today's date
+// for 198 ч. 1, 198 ч. 2, 199 ч. 1 and 199 ч. 2, the dialog's order.
+TEST_F(LimitationDialog, DefaultsAgreeWithTheLegalAssessmentToday)
+{
+    const QDate today = facts().today;
+    const calendar_date assessed_on = make_date(today.day(), today.month(), today.year());
+    const struct {
+        face_type face;
+        size_category verdict;
+    } parts[] = {{face_member, size_large}, {face_member, size_very_large}, {face_company, size_large},
+                 {face_company, size_very_large}};
+    QStringList assessed;
+    for (const auto& part : parts) {
+        std::vector<edition_category> verdicts;
+        for (const auto& edition : law_editions())
+            verdicts.push_back({edition.id, part.verdict});
+        const std::uint16_t year = static_cast<std::uint16_t>(today.year() - 3);
+        const auto assessment =
+            assess_window({part.face, false, assessed_on, {}}, std::span(&year, 1), verdicts);
+        ASSERT_TRUE(assessment.liability.has_value());
+        assessed << QString::number(assessment.liability->period_years);
+    }
+
+    Tfrm_limitation dialog(nullptr, settings());
+    dialog.show();
+    child<QPushButton>(dialog, "bDefaults").click();
+    EXPECT_EQ(edit_texts(dialog), assessed);
+    EXPECT_EQ(assessed, QStringList({"2", "2", "2", "6"}));
 }

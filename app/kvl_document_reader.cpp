@@ -1,167 +1,27 @@
+// Reading a .kvl document: one pass of a stream reader that keeps only the
+// values it needs, so that a large file costs no document tree.
 #include "app/kvl_document.h"
 
+#include "app/kvl_input_guards.h"
+#include "app/kvl_legal_elements.h"
+#include "core/categories.h"
 #include "core/editions.h"
 #include "core/number_format.h"
 #include "core/year_list.h"
-#include "core/categories.h"
 #include "fileio/file_access.h"
 
-#include <QDir>
-#include <QStringDecoder>
+#include <QStringList>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <cstring>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
+using namespace kvl;
+
 namespace {
-
-// A document needs four levels (xml, definition_object, debts, year); deeper
-// nesting is refused before it costs anything.
-constexpr int max_depth = 16;
-// A document needs no attributes, yet some are allowed; the parser checks
-// them for duplicates in quadratic time, so there must not be many.
-constexpr int max_attributes = 32;
-
-QString native(const QString& path) { return QDir::toNativeSeparators(path); }
-
-[[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
-
-[[noreturn]] void fail_structure(const QString& file_name, const QString& reason)
-{
-    fail(QStringLiteral("Документ «%1» повреждён: %2").arg(file_name, reason));
-}
-
-[[noreturn]] void fail_at(const QString& file_name, qint64 line, qint64 column, const QString& reason)
-{
-    fail_structure(file_name,
-                   QStringLiteral("строка %1, столбец %2: %3").arg(line).arg(std::max<qint64>(column, 1)).arg(reason));
-}
-
-// --- Attribute count, checked before parsing --------------------------------
-
-template <class Char>
-bool ascii_at(std::basic_string_view<Char> text, std::size_t at, std::string_view ascii)
-{
-    if (text.size() - std::min(at, text.size()) < ascii.size())
-        return false;
-    for (std::size_t k = 0; k < ascii.size(); ++k)
-        if (text[at + k] != static_cast<Char>(ascii[k]))
-            return false;
-    return true;
-}
-
-template <class Char>
-std::size_t find_ascii(std::basic_string_view<Char> text, std::string_view ascii, std::size_t from)
-{
-    Char pattern[16] = {};
-    for (std::size_t k = 0; k < ascii.size(); ++k)
-        pattern[k] = static_cast<Char>(ascii[k]);
-    return text.find(std::basic_string_view<Char>(pattern, ascii.size()), from);
-}
-
-// Where the first tag with more than max_attributes attributes starts. Only
-// markup is looked at: comments, CDATA and processing instructions are
-// skipped, quoted values too. A DOCTYPE ends the look: the reader refuses it
-// before it reaches anything behind it.
-template <class Char>
-std::optional<std::size_t> overfull_tag(std::basic_string_view<Char> text)
-{
-    constexpr auto npos = std::basic_string_view<Char>::npos;
-    std::size_t pos = 0;
-    for (;;) {
-        pos = text.find(static_cast<Char>('<'), pos);
-        if (pos == npos)
-            return std::nullopt;
-        const auto skip_to = [&](std::string_view start, std::string_view end) {
-            if (!ascii_at(text, pos, start))
-                return false;
-            const std::size_t found = find_ascii(text, end, pos + start.size());
-            pos = found == npos ? text.size() : found + end.size();
-            return true;
-        };
-        const Char next = pos + 1 < text.size() ? text[pos + 1] : Char();
-        if (next == static_cast<Char>('!') || next == static_cast<Char>('?')) {
-            if (skip_to("<!--", "-->") || skip_to("<![CDATA[", "]]>") || skip_to("<?", "?>"))
-                continue;
-            return std::nullopt; // a DOCTYPE, or broken markup the reader stops at
-        }
-        const std::size_t tag = pos++;
-        int attributes = 0;
-        while (pos < text.size() && text[pos] != static_cast<Char>('>')) {
-            const Char c = text[pos];
-            if (c == static_cast<Char>('"') || c == static_cast<Char>('\'')) {
-                const std::size_t close = text.find(c, pos + 1);
-                if (close == npos)
-                    return std::nullopt;
-                pos = close + 1;
-                continue;
-            }
-            if (c == static_cast<Char>('=') && ++attributes > max_attributes)
-                return tag;
-            ++pos;
-        }
-    }
-}
-
-// Line and column (from 1) of a position; UTF-8 continuation bytes do not count.
-template <class Char>
-std::pair<qint64, qint64> line_and_column(std::basic_string_view<Char> text, std::size_t at)
-{
-    qint64 line = 1;
-    qint64 column = 1;
-    for (std::size_t k = 0; k < at; ++k) {
-        const auto c = static_cast<std::uint32_t>(text[k]);
-        if (c == '\n') {
-            ++line;
-            column = 1;
-        } else if (sizeof(Char) > 1 || (c & 0xC0) != 0x80) {
-            ++column;
-        }
-    }
-    return {line, column};
-}
-
-void check_attribute_counts(const QByteArray& content, const QString& file_name)
-{
-    // Every encoding a reader takes writes "=" with the byte 0x3D: with few of
-    // them in the whole file no tag can hold too many attributes. memchr
-    // skips the long stretches without one far faster than a loop.
-    const char* at = content.constData();
-    const char* const end = at + content.size();
-    int equals = 0;
-    while (equals <= max_attributes && (at = static_cast<const char*>(std::memchr(at, '=', end - at))) != nullptr) {
-        ++equals;
-        ++at;
-    }
-    if (equals <= max_attributes)
-        return;
-    const auto refuse = [&](auto text, std::size_t at) {
-        const auto [line, column] = line_and_column(text, at);
-        fail_at(file_name, line, column, QStringLiteral("у элемента больше %1 атрибутов").arg(max_attributes));
-    };
-    const auto encoding = QStringDecoder::encodingForData(content, u'<');
-    if (encoding && *encoding != QStringConverter::Utf8 && *encoding != QStringConverter::Latin1) {
-        // UTF-16 and UTF-32 are looked at decoded.
-        QStringDecoder decode(*encoding);
-        const QString text = decode(content);
-        const std::u16string_view view(reinterpret_cast<const char16_t*>(text.constData()),
-                                       static_cast<std::size_t>(text.size()));
-        if (const auto at = overfull_tag(view))
-            refuse(view, *at);
-        return;
-    }
-    const std::string_view view(content.constData(), static_cast<std::size_t>(content.size()));
-    if (const auto at = overfull_tag(view))
-        refuse(view, *at);
-}
-
-// --- Reading ---------------------------------------------------------------
 
 // Text that is only blanks (Unicode ones too) is layout, not a value, as
 // documents have always been read; CDATA is always text.
@@ -339,7 +199,7 @@ private:
             element->text.clear();
             element->has_text = false;
             if (element == &definition_)
-                child_is_edition_ = definition_.children > 2 && name == QLatin1StringView("edition");
+                start_definition_child(name);
         }
         for (tracked_element* element : {&definition_, &debts_.element, &liabilities_.element}) {
             if (!element->found && name == element->name) {
@@ -369,6 +229,20 @@ private:
         --depth_;
     }
 
+    void start_definition_child(QStringView name)
+    {
+        const bool after_name = definition_.children > 2;
+        child_is_edition_ = after_name && name == QLatin1StringView("edition");
+        child_is_legal_ = after_name && is_legal_element(name);
+        if (!child_is_legal_)
+            return;
+        legal_child_name_ = name.toString();
+        const auto attributes = xml_.attributes();
+        legal_child_year_ = attributes.hasAttribute(due_date_year_attribute)
+                                ? std::optional<QString>(attributes.value(due_date_year_attribute).toString())
+                                : std::nullopt;
+    }
+
     void end_definition_child()
     {
         const std::optional<std::string> text =
@@ -380,6 +254,8 @@ private:
         else if (child_is_edition_) {
             ++editions_;
             edition_ = text;
+        } else if (child_is_legal_) {
+            legal_.take(legal_child_name_, legal_child_year_, text);
         }
     }
 
@@ -413,6 +289,7 @@ private:
                                                                  : QStringLiteral("не указано наименование"));
         kvl_document result;
         result.content.edition = edition_id();
+        result.content.legal = legal_.settings();
         result.has_category = category_.has_value();
         if (category_)
             result.content.category = face_of_index(parse_int32(*category_).value_or(-1));
@@ -438,6 +315,10 @@ private:
     std::optional<std::string> category_;
     std::optional<std::string> name_;
     bool child_is_edition_ = false;
+    bool child_is_legal_ = false;
+    QString legal_child_name_;
+    std::optional<QString> legal_child_year_;
+    legal_elements_reader legal_{file_name_, separator_};
     int editions_ = 0;
     std::optional<std::string> edition_;
 
@@ -445,106 +326,6 @@ private:
     table_reader liabilities_{QLatin1StringView("liabilities"),
                               QStringLiteral("Налоги, которые должны были быть уплачены")};
 };
-
-// --- Writing ---------------------------------------------------------------
-
-// What XML 1.0 can carry: tab, line ends and everything from U+0020 except
-// unpaired surrogates, U+FFFE and U+FFFF.
-bool fits_xml(const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-            ++i;
-            continue;
-        }
-        if ((c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || QChar::isSurrogate(c) || c == 0xFFFE || c == 0xFFFF)
-            return false;
-    }
-    return true;
-}
-
-// Escaped as documents have always been written: "<" and "&" always, ">" only
-// after "]]", a carriage return as a reference so that it is not read back as
-// a line feed; quotes stay as they are.
-void append_escaped(QString& out, const QString& text)
-{
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'<')
-            out += QLatin1StringView("&lt;");
-        else if (c == u'&')
-            out += QLatin1StringView("&amp;");
-        else if (c == u'>' && i >= 2 && text[i - 1] == u']' && text[i - 2] == u']')
-            out += QLatin1StringView("&gt;");
-        else if (c == u'\r')
-            out += QLatin1StringView("&#xd;");
-        else
-            out += c;
-    }
-}
-
-// An empty text gives an element without content: <name/>.
-void append_text_element(QString& out, QLatin1StringView name, const QString& text)
-{
-    out += u'<';
-    out += name;
-    if (text.isEmpty()) {
-        out += QLatin1StringView("/>");
-        return;
-    }
-    out += u'>';
-    append_escaped(out, text);
-    out += QLatin1StringView("</");
-    out += name;
-    out += u'>';
-}
-
-QString from_std(const std::string& text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// The sum's text, when it reads back as a finite number that is written the
-// same way again; a sum near the largest double rounds to a text beyond it.
-std::string sum_text(const year_item_interface& item, const std::string& decimal_separator)
-{
-    const double sum = item.get_sum();
-    if (!std::isfinite(sum))
-        throw std::invalid_argument(
-            QStringLiteral("сумма за %1 год не является конечным числом").arg(item.get_year()).toStdString());
-    std::string text = format_general15(sum, decimal_separator);
-    const auto read_back = parse_decimal(text, decimal_separator);
-    if (!read_back || !std::isfinite(*read_back) || format_general15(*read_back, decimal_separator) != text)
-        throw std::invalid_argument(QStringLiteral("сумма за %1 год (%2) не может быть записана так, чтобы "
-                                                   "прочитаться обратно без искажения")
-                                        .arg(item.get_year())
-                                        .arg(from_std(text))
-                                        .toStdString());
-    return text;
-}
-
-void append_table(QString& out, QLatin1StringView name, QLatin1StringView count_name, const TItemsYear& items,
-                  const std::string& decimal_separator)
-{
-    out += u'<';
-    out += name;
-    out += u'>';
-    std::int64_t count = 0;
-    for (const auto& item : items)
-        count += item ? 1 : 0;
-    append_text_element(out, count_name, from_std(format_int(count)));
-    for (const auto& item : items) {
-        if (!item)
-            continue;
-        const std::string sum = sum_text(*item, decimal_separator);
-        append_text_element(out, QLatin1StringView("year"), from_std(format_int(item->get_year())));
-        append_text_element(out, QLatin1StringView("sum_taxrate"), from_std(sum));
-    }
-    out += QLatin1StringView("</");
-    out += name;
-    out += u'>';
-}
 
 } // namespace
 
@@ -565,43 +346,3 @@ kvl_document read_kvl_document(const QString& path, const QString& decimal_separ
     return parse_kvl_document(content, native(path), decimal_separator);
 }
 
-QByteArray kvl_document_xml(const kvl_document& document, const QString& decimal_separator)
-{
-    const tax_case& content = document.content;
-    if (!fits_xml(content.name))
-        throw std::invalid_argument("наименование содержит управляющие или недопустимые в XML символы");
-    if (!find_edition(content.edition))
-        throw std::invalid_argument(
-            QStringLiteral("неизвестная редакция ст.ст. 198, 199 УК РФ «%1»").arg(content.edition).toStdString());
-    const std::string separator = decimal_separator.toStdString();
-
-    QString out = QStringLiteral("<xml><definition_object>");
-    append_text_element(out, QLatin1StringView("type"), from_std(format_int(content.category ? int{*content.category} : -1)));
-    append_text_element(out, QLatin1StringView("name"), content.name);
-    append_table(out, QLatin1StringView("debts"), QLatin1StringView("count_debt_items"), content.debts->get_items(),
-                 separator);
-    append_table(out, QLatin1StringView("liabilities"), QLatin1StringView("count_liabilit_items"),
-                 content.liabilities->get_items(), separator);
-    if (content.edition != default_edition_id)
-        append_text_element(out, QLatin1StringView("edition"), from_std(format_int(content.edition)));
-    out += QLatin1StringView("</definition_object></xml>");
-    return out.toUtf8();
-}
-
-void write_kvl_document(const QString& path, const kvl_document& document, const QString& decimal_separator)
-{
-    const auto refuse = [&](const QString& reason) {
-        fail(QStringLiteral("Не удалось сохранить документ «%1»: %2").arg(native(path), reason));
-    };
-    QByteArray content;
-    try {
-        content = kvl_document_xml(document, decimal_separator);
-    } catch (const std::invalid_argument& e) {
-        refuse(QString::fromUtf8(e.what()));
-    }
-    try {
-        write_file_atomically(path, content);
-    } catch (const file_access_error& e) {
-        refuse(e.reason());
-    }
-}
