@@ -76,6 +76,7 @@ Tfrm_tax_rates::Tfrm_tax_rates(register_controller_class& settings, const platfo
     ui->Splitter1->setSizes({rows * 8 + 110, rows * 8 + 110});
     setMinimumWidth(770);
     ConnectCommands();
+    SetUpEditing();
     FormCreate();
 }
 
