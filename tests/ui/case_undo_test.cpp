@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -104,6 +105,32 @@ TEST_F(CaseHistory, UndoesAndRedoesEveryChangeAndKnowsTheSavedCase)
     EXPECT_EQ(category().currentIndex(), 1);
     EXPECT_FALSE(modified()) << "redone up to the saved case";
     EXPECT_TRUE(child<QAction>(*window, "aRedo").isEnabled()) << "the paste after the save is still there";
+}
+
+TEST_F(CaseHistory, ADeletionOfSeveralRowsComesBackWithItsIdsInOneStep)
+{
+    paste("cxtvDebts", "2019\t1\n2019\t2\n2018\t3\n2020\t4\n");
+    auto& view = child<QTableView>(*window, "cxtvDebts");
+    const auto ids = [&view] {
+        QStringList shown;
+        for (int row = 0; row < view.model()->rowCount(); ++row)
+            shown << view.model()->index(row, subject_datasource_class::column_id).data().toString();
+        return shown;
+    };
+    const QStringList rows_before = debts();
+    const QStringList ids_before = ids();
+    QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
+    view.selectionModel()->select(view.model()->index(0, 0),
+                                  QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    prompts_->confirm_answers.push_back(true);
+    QTest::keyClick(&view, Qt::Key_Delete);
+    ASSERT_EQ(debts().size(), 1);
+
+    trigger("aUndo");
+    EXPECT_EQ(debts(), rows_before);
+    EXPECT_EQ(ids(), ids_before);
+    trigger("aUndo");
+    EXPECT_TRUE(debts().isEmpty()) << "the paste before it was the previous step";
 }
 
 TEST_F(CaseHistory, NewAndOpenStartAFreshHistory)
