@@ -23,8 +23,9 @@ tax_case read_case_csv_file(const QString& path)
     try {
         content = read_regular_file(path, case_csv_max_size);
     } catch (const file_access_error& e) {
-        throw case_csv_error(
-            QStringLiteral("Не удалось открыть файл «%1»: %2").arg(QDir::toNativeSeparators(path), e.reason()).toStdString());
+        throw case_csv_error(QStringLiteral("Не удалось открыть файл «%1»: %2")
+                                 .arg(QDir::toNativeSeparators(path), e.reason())
+                                 .toStdString());
     }
     const auto reading = read_case_csv(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
     if (!reading.ok())
@@ -39,7 +40,8 @@ void write_case_csv_file(const QString& path, const tax_case& subject, const QSt
 {
     // ";" separates the fields: a sum never carries it.
     const std::string separator = decimal_separator == QLatin1String(";") ? "," : decimal_separator.toStdString();
-    const case_tables tables{rows_of_items(subject.liabilities->get_items()), rows_of_items(subject.debts->get_items())};
+    const case_tables tables{rows_of_items(subject.liabilities->get_items()),
+                             rows_of_items(subject.debts->get_items())};
     const std::string text = write_case_csv(tables, separator);
     try {
         write_file_atomically(path, QByteArray(text.data(), static_cast<qsizetype>(text.size())));

@@ -29,5 +29,4 @@ std::optional<double> parse_decimal(std::string_view text, std::string_view deci
 // The Russian word form that goes with a count: `one` for 1, 21, 101…,
 // `few` for 2–4, 22–24…, `many` for the rest, 11–14 included
 // ("1 строку", "3 строки", "12 строк").
-std::string_view russian_plural(std::int64_t count, std::string_view one, std::string_view few,
-                                std::string_view many);
+std::string_view russian_plural(std::int64_t count, std::string_view one, std::string_view few, std::string_view many);

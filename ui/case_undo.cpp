@@ -65,8 +65,7 @@ case_undo::case_undo(const parts& watched, QObject* parent) : QObject(parent), p
     connect(parts_.name, &QLineEdit::textChanged, this, [this] { record_name(); });
     connect(parts_.category, &QComboBox::currentIndexChanged, this,
             [this] { record_index(*parts_.category, category_); });
-    connect(parts_.edition, &QComboBox::currentIndexChanged, this,
-            [this] { record_index(*parts_.edition, edition_); });
+    connect(parts_.edition, &QComboBox::currentIndexChanged, this, [this] { record_index(*parts_.edition, edition_); });
     reset();
 }
 
@@ -130,8 +129,9 @@ void case_undo::record_name()
         return;
     QString after = parts_.name->text();
     QString before = std::exchange(name_, after);
-    stack_.push(new set_command<QString>(QStringLiteral("Изменение наименования"), std::move(before), std::move(after),
-                                         [this](const QString& name) { show_name(name); }, name_merge_id));
+    stack_.push(new set_command<QString>(
+        QStringLiteral("Изменение наименования"), std::move(before), std::move(after),
+        [this](const QString& name) { show_name(name); }, name_merge_id));
 }
 
 void case_undo::record_index(QComboBox& selector, int& shown)

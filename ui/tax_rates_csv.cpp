@@ -57,10 +57,10 @@ QString Tfrm_tax_rates::ChooseCsvFile(bool saving)
     QString name = ui->eTypeName->text().trimmed();
     if (!FFileName.isEmpty())
         name = QFileInfo(FFileName).completeBaseName();
-    const file_dialog_setup setup{FDialogFolder.isEmpty() ? FDocumentsFolder : FDialogFolder,
-                                  saving ? (name.isEmpty() ? QStringLiteral("Без имени") : name) + QStringLiteral(".csv")
-                                         : QString(),
-                                  csv_filter, csv_suffix};
+    const file_dialog_setup setup{
+        FDialogFolder.isEmpty() ? FDocumentsFolder : FDialogFolder,
+        saving ? (name.isEmpty() ? QStringLiteral("Без имени") : name) + QStringLiteral(".csv") : QString(), csv_filter,
+        csv_suffix};
     const QString caption = saving ? QStringLiteral("Экспорт в CSV") : QStringLiteral("Импорт из CSV");
     return saving ? prompts().save_file_name(this, caption, setup) : prompts().open_file_name(this, caption, setup);
 }

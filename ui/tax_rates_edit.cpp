@@ -34,9 +34,8 @@ QAction* add_action(QMenu& menu, const char* object_name, const QString& text)
 
 void Tfrm_tax_rates::SetUpEditing()
 {
-    FUndo = new case_undo({ui->eTypeName, ui->cbxTypeSelect, ui->cbxEdition,
-                           {&ui->gbDebts->source(), &ui->gbLiab->source()}},
-                          this);
+    FUndo = new case_undo(
+        {ui->eTypeName, ui->cbxTypeSelect, ui->cbxEdition, {&ui->gbDebts->source(), &ui->gbLiab->source()}}, this);
     // Undoing back to the saved case makes it unmodified again.
     connect(&FUndo->stack(), &QUndoStack::cleanChanged, this, [this](bool clean) { SetModified(!clean); });
 

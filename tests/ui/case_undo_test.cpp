@@ -85,8 +85,10 @@ TEST_F(CaseHistory, UndoesAndRedoesEveryChangeAndKnowsTheSavedCase)
         QString name;
         int category;
     } before_each_undo[] = {
-        {{"2019|150", "2020|200"}, "Ив", 1}, {{"2019|150", "2020|200"}, "Ив", 0},
-        {{"2019|150", "2020|200"}, "", 0},   {{"2019|100", "2020|200"}, "", 0},
+        {{"2019|150", "2020|200"}, "Ив", 1},
+        {{"2019|150", "2020|200"}, "Ив", 0},
+        {{"2019|150", "2020|200"}, "", 0},
+        {{"2019|100", "2020|200"}, "", 0},
         {{}, "", 0},
     };
     for (std::size_t k = 1; k < std::size(before_each_undo); ++k) {
@@ -120,8 +122,7 @@ TEST_F(CaseHistory, ADeletionOfSeveralRowsComesBackWithItsIdsInOneStep)
     const QStringList rows_before = debts();
     const QStringList ids_before = ids();
     QTest::keyClick(&view, Qt::Key_A, Qt::ControlModifier);
-    view.selectionModel()->select(view.model()->index(0, 0),
-                                  QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    view.selectionModel()->select(view.model()->index(0, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
     prompts_->confirm_answers.push_back(true);
     QTest::keyClick(&view, Qt::Key_Delete);
     ASSERT_EQ(debts().size(), 1);
@@ -199,8 +200,8 @@ TEST_F(CaseHistory, AnImportThatFailsChangesNothing)
               "Строка 3: «неуплаченное» — неизвестная таблица (нужна «должны были быть уплачены» или "
               "«неуплаченные»)\n"
               "Строка 4: «1,2,3» — не сумма"},
-        {folder.filePath("нет такого.csv"), "Не удалось открыть файл «" +
-                                                QDir::toNativeSeparators(folder.filePath("нет такого.csv")) + "»: "},
+        {folder.filePath("нет такого.csv"),
+         "Не удалось открыть файл «" + QDir::toNativeSeparators(folder.filePath("нет такого.csv")) + "»: "},
     };
     for (const auto& c : cases) {
         prompts_->take_shown();

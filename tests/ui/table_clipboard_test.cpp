@@ -89,7 +89,8 @@ TEST_P(TableClipboard, PasteAddsToTheRowsThroughTheListsOwnOrder)
         one_by_one.add_item(std::make_shared<year_item_class>(year, sum));
     QStringList expected;
     for (const auto& item : one_by_one.get_items())
-        expected << QString::number(item->get_year()) + "|" + QString::number(item->get_sum(), 'g', 15).replace('.', ',');
+        expected << QString::number(item->get_year()) + "|" +
+                        QString::number(item->get_sum(), 'g', 15).replace('.', ',');
     EXPECT_EQ(rows_of(*view), expected);
     EXPECT_EQ(expected.size(), 5);
     const auto shown = prompts_->take_shown();
@@ -117,10 +118,9 @@ TEST_P(TableClipboard, APasteThatDoesNotReadAddsNothingAndSaysWhy)
         QString text;
         QString message; // the whole message, or its lines after the heading
     } cases[] = {
-        {"2019\t1\n20x9\t2\n2021\t-3\n",
-         "Данные не вставлены: в тексте есть строки, которые не удалось прочитать.\n"
-         "Строка 2: «20x9» — не год\n"
-         "Строка 3: «-3» — сумма не может быть отрицательной"},
+        {"2019\t1\n20x9\t2\n2021\t-3\n", "Данные не вставлены: в тексте есть строки, которые не удалось прочитать.\n"
+                                         "Строка 2: «20x9» — не год\n"
+                                         "Строка 3: «-3» — сумма не может быть отрицательной"},
         {"2019\n2020\n", "Данные не вставлены: в буфере обмена один столбец, а нужны два — год и сумма. "
                          "Выделите в электронной таблице оба столбца и скопируйте их."},
         {"2019\t1\t2\n2020\t3\t4\n",
