@@ -6,7 +6,9 @@
 #include <QLineEdit>
 #include <QUndoCommand>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace {
 
