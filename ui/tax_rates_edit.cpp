@@ -69,11 +69,11 @@ void Tfrm_tax_rates::SetUpEditing()
             FUndo->stack().redo();
     });
     on_command(this, copy, [this] {
-        if (FPopupPanel)
+        if (FPopupPanel && CommitEdits())
             FPopupPanel->CopyRows();
     });
     on_command(this, paste, [this] {
-        if (FPopupPanel)
+        if (FPopupPanel && CommitEdits())
             FPopupPanel->PasteRows();
     });
     // Without a table in use the row commands have nothing to act on.
