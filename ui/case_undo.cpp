@@ -62,6 +62,9 @@ bool same_rows(const year_list_item_interface& a, const year_list_item_interface
 
 case_undo::case_undo(const parts& watched, QObject* parent) : QObject(parent), parts_(watched), stack_(this)
 {
+    // Each table step keeps a copy of the table: a bound on the steps bounds
+    // the memory of a history of edits to a table of 100,000 rows.
+    stack_.setUndoLimit(undo_steps);
     for (std::size_t k = 0; k < parts_.tables.size(); ++k)
         connect(parts_.tables[k], &subject_datasource_class::contents_changed, this, [this, k] { record_table(k); });
     connect(parts_.name, &QLineEdit::textChanged, this, [this] { record_name(); });

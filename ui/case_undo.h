@@ -21,6 +21,9 @@ class subject_datasource_class;
 class case_undo : public QObject {
     Q_OBJECT
 public:
+    // The most steps kept; the oldest go first.
+    static constexpr int undo_steps = 100;
+
     struct parts {
         QLineEdit* name;
         QComboBox* category;
