@@ -60,7 +60,7 @@ bool same_rows(const year_list_item_interface& a, const year_list_item_interface
 
 } // namespace
 
-case_undo::case_undo(const parts& watched, QObject* parent) : QObject(parent), parts_(watched), stack_(this)
+case_undo::case_undo(const parts& watched, QObject* parent) : QObject(parent), parts_(watched)
 {
     // Each table step keeps a copy of the table: a bound on the steps bounds
     // the memory of a history of edits to a table of 100,000 rows.
