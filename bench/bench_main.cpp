@@ -236,13 +236,11 @@ void bench_startup(bool quick)
 class bench_prompts final : public user_prompts {
 public:
     QString file;
-    QString last_notice;
     bool notices_expected = false; // the message after a paste
     void notice(QWidget*, const QString&, const QString& text) override
     {
         if (!notices_expected)
             fail(text);
-        last_notice = text;
     }
     void error(QWidget*, const QString& text) override { fail(text); }
     bool confirm(QWidget*, const QString&) override { return true; }
