@@ -63,14 +63,18 @@ protected:
 TEST_F(CaseHistory, UndoesAndRedoesEveryChangeAndKnowsTheSavedCase)
 {
     auto& undo = child<QAction>(*window, "aUndo");
+    auto& edition = child<QComboBox>(*window, "cbxEdition");
+    const int first_edition = edition.currentIndex();
+    const int other_edition = (first_edition + 1) % edition.count();
     paste("cxtvDebts", "2019\t100\n2020\t200\n");
-    // An edit through the dialog, the name typed letter by letter, the category.
+    // An edit through the dialog, the name typed letter by letter, the category, the edition.
     child<QTableView>(*window, "cxtvDebts").selectRow(0);
     prompts_->dialog_scripts.push_back(save_year_item("2019", "150"));
     child<QPushButton>(*window, "bUpdDebt").click();
     name().setText("И");
     name().setText("Ив");
     category().setCurrentIndex(1);
+    edition.setCurrentIndex(other_edition);
     trigger("aSaveFileAs", QDir(documents_folder_.path()).filePath("Дело.kvl"));
     EXPECT_FALSE(modified());
 
@@ -80,31 +84,34 @@ TEST_F(CaseHistory, UndoesAndRedoesEveryChangeAndKnowsTheSavedCase)
     EXPECT_TRUE(liabilities().isEmpty());
     EXPECT_FALSE(modified()) << "back at the saved case";
 
+    const QStringList edited{"2019|150", "2020|200"};
     const struct {
         QStringList debts;
         QString name;
         int category;
-    } before_each_undo[] = {
-        {{"2019|150", "2020|200"}, "Ив", 1},
-        {{"2019|150", "2020|200"}, "Ив", 0},
-        {{"2019|150", "2020|200"}, "", 0},
-        {{"2019|100", "2020|200"}, "", 0},
-        {{}, "", 0},
+        int edition;
+    } after_each_undo[] = {
+        {edited, "Ив", 1, first_edition}, {edited, "Ив", 0, first_edition},
+        {edited, "", 0, first_edition},   {{"2019|100", "2020|200"}, "", 0, first_edition},
+        {{}, "", 0, first_edition},
     };
-    for (std::size_t k = 1; k < std::size(before_each_undo); ++k) {
+    for (const auto& expected : after_each_undo) {
         undo.trigger();
-        EXPECT_EQ(debts(), before_each_undo[k].debts) << k;
-        EXPECT_EQ(name().text(), before_each_undo[k].name) << k;
-        EXPECT_EQ(category().currentIndex(), before_each_undo[k].category) << k;
-        EXPECT_TRUE(modified()) << k;
+        const auto step = &expected - after_each_undo;
+        EXPECT_EQ(debts(), expected.debts) << step;
+        EXPECT_EQ(name().text(), expected.name) << step;
+        EXPECT_EQ(category().currentIndex(), expected.category) << step;
+        EXPECT_EQ(edition.currentIndex(), expected.edition) << step;
+        EXPECT_TRUE(modified()) << step;
     }
     EXPECT_FALSE(undo.isEnabled());
 
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 5; ++k)
         trigger("aRedo");
-    EXPECT_EQ(debts(), QStringList({"2019|150", "2020|200"}));
+    EXPECT_EQ(debts(), edited);
     EXPECT_EQ(name().text(), "Ив");
     EXPECT_EQ(category().currentIndex(), 1);
+    EXPECT_EQ(edition.currentIndex(), other_edition);
     EXPECT_FALSE(modified()) << "redone up to the saved case";
     EXPECT_TRUE(child<QAction>(*window, "aRedo").isEnabled()) << "the paste after the save is still there";
 }
