@@ -41,7 +41,9 @@ void Tfrm_tax_rates::SetUpEditing()
 
     auto* edit = new QMenu(QStringLiteral("П&равка"), this);
     edit->setObjectName(QStringLiteral("mEdit"));
-    menuBar()->insertMenu(ui->mSettings->menuAction(), edit);
+    // Right after "Файл", as in other programs.
+    const auto menus = menuBar()->actions();
+    menuBar()->insertMenu(menus.value(menus.indexOf(ui->mFile->menuAction()) + 1), edit);
 
     auto* undo = add_action(*edit, "aUndo", QStringLiteral("&Отменить"));
     undo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Z)});
