@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include "app/analysis_run.h"
+#include "app/case_csv_file.h"
 #include "app/kvl_document.h"
 #include "app/protocol_report.h"
 #include "core/editions.h"
@@ -50,6 +51,8 @@ std::optional<due_date_override> parse_due_date(const QString& text)
     return due_date_override{*year, *date};
 }
 
+bool is_csv_file(const QString& file) { return file.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive); }
+
 int worse(int current, int next)
 {
     const auto rank = [](int status) {
@@ -73,17 +76,22 @@ QString command_line_usage()
 {
     return QStringLiteral(
                "Использование: velmaris-cli ФАЙЛ%3 [ФАЙЛ%3 ...] [--periods ML,MVL,CL,CVL] [--edition ID]\n"
+               "                            [--category 0|1] [--csv ТАБЛИЦЫ.csv]\n"
                "                            [--compare] [--html ОТЧЕТ.html] [--assess [--date ДД.ММ.ГГГГ]\n"
                "                            [--due ГОД=ДД.ММ.ГГГГ ...] [--group] [--pay-date ДД.ММ.ГГГГ]\n"
                "                            [--fine 0|20|40] [--fine-divisor N]]\n"
                "\n"
                "Проводит анализ документов %4 и выводит протокол каждого в UTF-8, строку за строкой.\n"
+               "Вместо документа можно указать файл .csv с обеими таблицами дела (см. README).\n"
                "\n"
                "  --periods ML,MVL,CL,CVL  сроки давности в годах: физ. лицо (крупный, особо крупный размер),\n"
                "                           юр. лицо (крупный, особо крупный размер); без него берутся\n"
                "                           сохраненные в настройках программы\n"
                "  --edition ID             редакция ст.ст. 198, 199 УК РФ: %1;\n"
                "                           без него берется редакция документа (по умолчанию %2)\n"
+               "  --category 0|1           категория дела: 0 - физическое лицо, 1 - юридическое лицо;\n"
+               "                           для файлов .csv обязателен, для документов заменяет их категорию\n"
+               "  --csv ТАБЛИЦЫ.csv        записать таблицы документа (одного) в файл CSV вместо анализа\n"
                "  --compare                после протокола вывести сравнение редакций (ст. 10 УК РФ)\n"
                "  --assess                 после протокола вывести правовую оценку каждого окна на дату\n"
                "                           (ст.ст. 9, 10, 15, 78 УК РФ) и сумму для освобождения при уплате\n"
@@ -168,6 +176,28 @@ std::optional<command_line_options> parse_command_line(const QStringList& argume
                 return std::nullopt;
             }
             parsed.edition = *id;
+        } else if (is("--category")) {
+            const auto value = value_of(QStringLiteral("--category"));
+            if (!value)
+                return std::nullopt;
+            const auto index = parse_int32(value->toStdString());
+            const auto face = index ? face_of_index(*index) : std::nullopt;
+            if (!face || parsed.category) {
+                problem = QStringLiteral("--category нужно указать один раз: 0 (физическое лицо) или 1 (юридическое "
+                                         "лицо): %1")
+                              .arg(*value);
+                return std::nullopt;
+            }
+            parsed.category = face;
+        } else if (is("--csv")) {
+            const auto value = value_of(QStringLiteral("--csv"));
+            if (!value)
+                return std::nullopt;
+            if (value->isEmpty() || !parsed.csv.isEmpty()) {
+                problem = QStringLiteral("--csv нужно указать один раз с именем файла");
+                return std::nullopt;
+            }
+            parsed.csv = *value;
         } else if (argument == QLatin1String("--compare")) {
             parsed.compare = true;
         } else if (argument == QLatin1String("--assess")) {
@@ -221,9 +251,26 @@ std::optional<command_line_options> parse_command_line(const QStringList& argume
             return std::nullopt;
         }
     }
-    if (!parsed.help && parsed.files.isEmpty()) {
+    if (parsed.help)
+        return parsed;
+    if (parsed.files.isEmpty()) {
         problem =
             QStringLiteral("не указан ни один файл %1").arg(QString::fromUtf8(program_identity::document_extension));
+        return std::nullopt;
+    }
+    if (!parsed.category) {
+        for (const QString& file : parsed.files) {
+            if (is_csv_file(file)) {
+                problem = QStringLiteral("в файле CSV нет категории дела: укажите --category 0 (физическое лицо) "
+                                         "или 1 (юридическое лицо) для %1")
+                              .arg(file);
+                return std::nullopt;
+            }
+        }
+    }
+    if (!parsed.csv.isEmpty() && (parsed.files.size() != 1 || !parsed.html.isEmpty() || parsed.compare || parsed.assess)) {
+        problem = QStringLiteral("--csv записывает таблицы одного документа: укажите один файл и не указывайте "
+                                 "--html, --compare и --assess");
         return std::nullopt;
     }
     return parsed;
@@ -238,19 +285,32 @@ bool is_standard_output(const QString& path)
     return path == QLatin1String("-") || path == QLatin1String("/dev/stdout");
 }
 
-// The input that the report would replace, whatever the spelling or links
-// lead there; empty when there is none.
-QString input_under_report(const command_line_options& options)
+// The input that an output file would replace, whatever the spelling or
+// links lead there; empty when there is none.
+QString input_under(const QString& output, const command_line_options& options)
 {
-    if (options.html.isEmpty() || is_standard_output(options.html))
+    if (output.isEmpty() || is_standard_output(output))
         return {};
-    const QString report = QFileInfo(options.html).canonicalFilePath();
-    if (report.isEmpty()) // not there yet, so it is no input either
+    const QString written = QFileInfo(output).canonicalFilePath();
+    if (written.isEmpty()) // not there yet, so it is no input either
         return {};
     for (const QString& file : options.files)
-        if (QFileInfo(file).canonicalFilePath() == report)
+        if (QFileInfo(file).canonicalFilePath() == written)
             return file;
     return {};
+}
+
+// The case of a document or of a CSV file of its tables.
+kvl_document read_case_file(const QString& file, const command_line_options& options, const QString& decimal_separator)
+{
+    kvl_document document;
+    if (is_csv_file(file))
+        document.content = read_case_csv_file(file);
+    else
+        document = read_kvl_document(file, decimal_separator);
+    if (options.category)
+        document.content.category = options.category;
+    return document;
 }
 
 // The options' legal settings over the document's: a due date given for a
@@ -291,9 +351,11 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
     QString problem;
     const auto parsed = parse_command_line(arguments, problem);
     if (parsed && !parsed->help) {
-        const QString input = input_under_report(*parsed);
-        if (!input.isEmpty())
+        if (const QString input = input_under(parsed->html, *parsed); !input.isEmpty())
             problem = QStringLiteral("отчет нельзя записать в анализируемый документ «%1»: документ был бы утерян")
+                          .arg(QDir::toNativeSeparators(input));
+        if (const QString input = input_under(parsed->csv, *parsed); !input.isEmpty())
+            problem = QStringLiteral("таблицы нельзя записать в сам документ «%1»: документ был бы утерян")
                           .arg(QDir::toNativeSeparators(input));
     }
     if (!problem.isEmpty()) {
@@ -341,8 +403,14 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
     for (const QString& file : parsed->files) {
         kvl_document document;
         try {
-            document = read_kvl_document(file, environment.facts.decimal_separator());
+            document = read_case_file(file, *parsed, environment.facts.decimal_separator());
+            if (!parsed->csv.isEmpty()) {
+                write_case_csv_file(parsed->csv, document.content, environment.facts.decimal_separator());
+                continue;
+            }
         } catch (const std::exception& error) {
+            if (is_csv_file(file) && several)
+                err << QDir::toNativeSeparators(file) << ": ";
             err << QString::fromUtf8(error.what()) << '\n';
             status = worse(status, status_unreadable);
             continue;

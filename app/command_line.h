@@ -40,6 +40,9 @@ struct command_line_options {
     std::shared_ptr<limitation_faces_interface> periods; // from --periods, else null
     QString html;                                        // the report's file; "-" for standard output
     std::optional<int> edition;                          // from --edition, else the document's
+    // The category of the case, over the document's; a CSV file has none.
+    std::optional<face_type> category;
+    QString csv; // where --csv writes the document's tables, else empty
     bool compare = false;
     bool help = false;
     // The legal assessment and the release on payment (--assess), and what

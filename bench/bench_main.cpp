@@ -1,5 +1,5 @@
 // Benchmarks of Velmaris on generated data. Not a test: it prints figures.
-//   velmaris-bench [--quick] [core|assessment|documents|cli|window|startup ...]
+//   velmaris-bench [--quick] [core|assessment|documents|cli|window|paste|startup ...]
 // --quick leaves out the largest sizes; named sections run alone
 // ("large-window" is the 100,000-entry window run in a process of its own).
 #include "app/analysis_run.h"
@@ -11,17 +11,20 @@
 #include "app/platform_facts.h"
 #include "ui/background_analysis.h"
 #include "ui/subject_datasource.h"
+#include "ui/table_clipboard.h"
 #include "ui/tax_rates.h"
 #include "ui/user_prompts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -233,7 +236,12 @@ void bench_startup(bool quick)
 class bench_prompts final : public user_prompts {
 public:
     QString file;
-    void notice(QWidget*, const QString&, const QString& text) override { fail(text); }
+    bool notices_expected = false; // the message after a paste
+    void notice(QWidget*, const QString&, const QString& text) override
+    {
+        if (!notices_expected)
+            fail(text);
+    }
     bool offer(QWidget*, const QString&, const QString& text, const QString&) override { fail(text); }
     void error(QWidget*, const QString& text) override { fail(text); }
     bool confirm(QWidget*, const QString&) override { return true; }
@@ -347,6 +355,58 @@ void bench_window(register_controller_class& settings, bool quick)
         std::abort();
 }
 
+// Spreadsheet text of n rows: years of the entry range, sums with digit groups.
+QString pasted_text(int n)
+{
+    QString text = QStringLiteral("Год\tСумма\n");
+    for (int k = 0; k < n; ++k)
+        text += QStringLiteral("%1\t%2 %3,%4\n").arg(1992 + k % 109).arg(1 + k % 997).arg(100 + k % 900).arg(k % 100);
+    return text;
+}
+
+void bench_paste(register_controller_class& settings, bool quick)
+{
+    std::puts("== paste into an empty table: read the text, add every row through the list's own add");
+    for (int n : {10000, 100000}) {
+        if (quick && n > 10000)
+            break;
+        const QString text = pasted_text(n);
+        const double took = best_seconds(3, [&] {
+            subject_datasource_class table(QLocale(QLocale::Russian, QLocale::Russia));
+            if (paste_table_text(table, text).added != n)
+                std::abort();
+        });
+        report_line("paste into the table's model, " + format_int(n) + " rows", took,
+                    n == 10000 ? "(target <= 500 ms)" : "(target <= 5000 ms)");
+    }
+
+    // The same through the window: Ctrl+V on the grid, the step for undo
+    // and the grid's redraw; undone (untimed) before the next run.
+    window_bench bench(settings);
+    bench.answers->notices_expected = true;
+    Tfrm_tax_rates window(settings, bench.facts);
+    window.show();
+    auto* grid = window.findChild<QTableView*>(QStringLiteral("cxtvDebts"));
+    for (int n : {10000, 100000}) {
+        if (quick && n > 10000)
+            break;
+        QGuiApplication::clipboard()->setText(pasted_text(n));
+        double best = 1e300;
+        for (int k = 0; k < 3; ++k) {
+            const auto start = std::chrono::steady_clock::now();
+            QKeyEvent paste(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+            QCoreApplication::sendEvent(grid, &paste);
+            QCoreApplication::processEvents();
+            best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            if (grid->model()->rowCount() != n)
+                std::abort();
+            trigger(window, "aUndo");
+        }
+        report_line("Ctrl+V in the window, " + format_int(n) + " rows", best,
+                    n == 10000 ? "(target <= 500 ms)" : "(target <= 5000 ms)");
+    }
+}
+
 // The peak resident memory of this process in MB, where the system tells it.
 double peak_memory_mb()
 {
@@ -419,6 +479,8 @@ int main(int argc, char** argv)
         bench_cli(quick);
     if (wanted("window"))
         bench_window(*store, quick);
+    if (wanted("paste"))
+        bench_paste(*store, quick);
     if (wanted("startup"))
         bench_startup(quick);
     if (sections.contains(QStringLiteral("large-window")))

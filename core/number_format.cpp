@@ -191,3 +191,16 @@ std::optional<double> parse_decimal(std::string_view text, std::string_view deci
         return std::nullopt;
     return negative ? -value : value;
 }
+
+std::string_view russian_plural(std::int64_t count, std::string_view one, std::string_view few, std::string_view many)
+{
+    const std::int64_t last_two = (count < 0 ? -count : count) % 100;
+    const std::int64_t last = last_two % 10;
+    if (last_two >= 11 && last_two <= 14)
+        return many;
+    if (last == 1)
+        return one;
+    if (last >= 2 && last <= 4)
+        return few;
+    return many;
+}

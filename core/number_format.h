@@ -25,3 +25,8 @@ std::optional<std::int32_t> parse_int32(std::string_view text);
 // and "." (at most one separator), optionally with an exponent; blanks
 // around it allowed; nullopt for anything else.
 std::optional<double> parse_decimal(std::string_view text, std::string_view decimal_separator);
+
+// The Russian word form that goes with a count: `one` for 1, 21, 101…,
+// `few` for 2–4, 22–24…, `many` for the rest, 11–14 included
+// ("1 строку", "3 строки", "12 строк").
+std::string_view russian_plural(std::int64_t count, std::string_view one, std::string_view few, std::string_view many);

@@ -291,14 +291,9 @@ std::string errors_message(std::string_view heading, const std::vector<std::stri
     }
     if (errors.size() <= shown_errors)
         return message;
-    const std::size_t more = errors.size() - shown_errors;
-    const std::size_t last_two = more % 100;
-    const char* lines = "строк с ошибками";
-    if (last_two % 10 == 1 && last_two != 11)
-        lines = "строка с ошибкой";
-    else if (last_two % 10 >= 2 && last_two % 10 <= 4 && (last_two < 12 || last_two > 14))
-        lines = "строки с ошибками";
-    message += "\n… и ещё " + format_int(static_cast<std::int64_t>(more)) + " " + lines;
+    const auto more = static_cast<std::int64_t>(errors.size() - shown_errors);
+    message += "\n… и ещё " + format_int(more) + " ";
+    message += russian_plural(more, "строка с ошибкой", "строки с ошибками", "строк с ошибками");
     return message;
 }
 
@@ -335,6 +330,21 @@ void append_csv_rows(std::string& text, std::string_view table_name, std::span<c
 }
 
 } // namespace
+
+table_text_columns columns_of_table_text(std::string_view text)
+{
+    table_text_columns columns;
+    if (text.starts_with(utf8_bom))
+        text.remove_prefix(utf8_bom.size());
+    for_each_line(text, [&](std::size_t, std::string_view line) {
+        const auto fields = split_fields(line, table_text_layout.columns);
+        if (std::all_of(fields.begin(), fields.end(), [](std::string_view f) { return f.empty(); }))
+            return;
+        columns.fewest = columns.most == 0 ? fields.size() : std::min(columns.fewest, fields.size());
+        columns.most = std::max(columns.most, fields.size());
+    });
+    return columns;
+}
 
 table_text_reading read_table_text(std::string_view text)
 {

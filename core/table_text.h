@@ -39,6 +39,16 @@ struct table_text_reading {
 // not an error: the caller decides what pasting nothing means.
 table_text_reading read_table_text(std::string_view text);
 
+// How many fields the text's non-blank lines have, split as read_table_text
+// splits them (a comma line has at most two); both 0 for a text without
+// such lines. Tells a paste of one column, or of a wider block than year
+// and sum, from a text with a few bad lines.
+struct table_text_columns {
+    std::size_t fewest = 0;
+    std::size_t most = 0;
+};
+table_text_columns columns_of_table_text(std::string_view text);
+
 inline constexpr std::string_view table_text_errors_heading =
     "Данные не вставлены: в тексте есть строки, которые не удалось прочитать.";
 

@@ -84,6 +84,21 @@ void year_list_item_class::add_item(const std::shared_ptr<year_item_interface>& 
         ids_[k] = items_[k]->get_id();
 }
 
+std::shared_ptr<year_list_item_class> year_list_item_class::copy_of(const year_list_item_interface& list)
+{
+    auto copy = std::make_shared<year_list_item_class>();
+    const TItemsYear items = list.get_items();
+    copy->items_.reserve(items.size());
+    copy->ids_.reserve(items.size());
+    for (const auto& item : items) {
+        auto twin = std::make_shared<year_item_class>(item->get_year(), item->get_sum());
+        twin->set_id(item->get_id());
+        copy->ids_.push_back(item->get_id());
+        copy->items_.push_back(std::move(twin));
+    }
+    return copy;
+}
+
 void year_list_item_class::update_item(const std::shared_ptr<year_item_interface>& item)
 {
     if (!item)

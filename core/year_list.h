@@ -42,6 +42,10 @@ public:
     TItemsYear get_items() const override { return items_; }
     void add_items(const TItemsYear& items) override;
 
+    // Copies of the list's items in its order and with its ids, as a list
+    // of their own: a change to either leaves the other as it was.
+    static std::shared_ptr<year_list_item_class> copy_of(const year_list_item_interface& list);
+
 private:
     // The id captured for each item when it was added, parallel to items_.
     std::vector<std::int32_t> ids_;

@@ -18,6 +18,25 @@ void subject_datasource_class::append_item(const std::shared_ptr<year_item_inter
         take_snapshot();
 }
 
+void subject_datasource_class::append_items(const TItemsYear& items)
+{
+    list_->add_items(items);
+    take_snapshot();
+    notify_data_changed();
+}
+
+void subject_datasource_class::remove_items(const std::vector<std::int32_t>& ids)
+{
+    // All rows at once, as after Ctrl+A, without a search for each.
+    if (static_cast<std::size_t>(list_->get_count()) == ids.size())
+        list_->clear();
+    else
+        for (const auto id : ids)
+            list_->delete_item(id);
+    take_snapshot();
+    notify_data_changed();
+}
+
 void subject_datasource_class::remove_item(std::int32_t id)
 {
     list_->delete_item(id);

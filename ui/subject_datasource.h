@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class subject_datasource_class : public QAbstractTableModel {
     Q_OBJECT
@@ -27,7 +28,12 @@ public:
     explicit subject_datasource_class(const QLocale& locale, QObject* parent = nullptr);
 
     void append_item(const std::shared_ptr<year_item_interface>& item);
+    // Adds the items through the list's own add, in their order, and tells
+    // the grid once: a paste of many rows.
+    void append_items(const TItemsYear& items);
     void remove_item(std::int32_t id);
+    // Removes the items, telling the grid once.
+    void remove_items(const std::vector<std::int32_t>& ids);
     void replace_item(const std::shared_ptr<year_item_interface>& item);
     void clear_items();
     // Takes over a whole list at once (a document just read): one snapshot

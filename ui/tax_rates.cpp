@@ -3,6 +3,7 @@
 #include "ui_tax_rates.h"
 
 #include "ui/background_analysis.h"
+#include "ui/case_undo.h"
 
 #include "core/number_format.h"
 #include "core/categories.h"
@@ -78,7 +79,10 @@ Tfrm_tax_rates::Tfrm_tax_rates(register_controller_class& settings, const platfo
     ui->Splitter1->setSizes({rows * 8 + 110, rows * 8 + 110});
     setMinimumWidth(770);
     ConnectCommands();
+    SetUpEditing();
     FormCreate();
+    // Whatever the start-up set is where the history begins.
+    FUndo->reset();
 }
 
 Tfrm_tax_rates::~Tfrm_tax_rates() = default;

@@ -27,6 +27,7 @@ class Tfrm_tax_rates;
 }
 
 class QMenu;
+class case_undo;
 class legal_assessment_view;
 class year_table_panel;
 
@@ -60,7 +61,8 @@ protected:
 private:
     std::unique_ptr<Ui::Tfrm_tax_rates> ui;
     QMenu* ppMenu = nullptr;
-    // The table whose grid the popup menu was last opened on.
+    // The table whose grid the popup menu was last opened on, or that last
+    // had the focus: the one "Правка" works on.
     year_table_panel* FPopupPanel = nullptr;
     register_controller_class& FRegisterController;
     platform_facts FFacts;
@@ -143,6 +145,17 @@ private:
     void CreateDataSources();
     void ShowPopupMenu(year_table_panel* panel, const QPoint& position);
     void aDelFaceItemExecute();
+
+    // The menu "Правка" and the history of changes (tax_rates_edit.cpp):
+    // undo and redo of every change to the case; copy, paste and delete of
+    // rows in the table last used.
+    case_undo* FUndo = nullptr;
+    void SetUpEditing();
+
+    // The tables as a CSV file (tax_rates_csv.cpp).
+    void aImportCsvExecute();
+    void aExportCsvExecute();
+    QString ChooseCsvFile(bool saving);
 
     // The editions of the law (tax_rates_editions.cpp).
     void ShowEditions();

@@ -8,6 +8,7 @@
 #include "app/kvl_document.h"
 #include "core/legal_assessment.h"
 #include "core/program_identity.h"
+#include "ui/case_undo.h"
 #include "ui/hourglass.h"
 #include "ui/subject_datasource.h"
 #include "ui/user_prompts.h"
@@ -68,6 +69,7 @@ void Tfrm_tax_rates::NewDocument()
     FCaptionName = new_document_name;
     FModified = false;
     ShowCaption();
+    FUndo->reset();
 }
 
 void Tfrm_tax_rates::ClearProtocol()
@@ -106,6 +108,7 @@ void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
     FFileName = file_name;
     FModified = false;
     UpdateCaption();
+    FUndo->reset();
 }
 
 tax_case Tfrm_tax_rates::CurrentCase() const
@@ -156,6 +159,7 @@ void Tfrm_tax_rates::WriteDocument()
 {
     const hourglass busy;
     write_kvl_document(FFileName, {CurrentCase()}, FFacts.decimal_separator());
+    FUndo->mark_saved();
     FModified = false;
     ShowCaption();
 }

@@ -2,15 +2,21 @@
 
 #include "ui_year_table_panel.h"
 
+#include "core/table_rows.h"
 #include "ui/edit_year_item_frm.h"
 #include "ui/subject_datasource.h"
+#include "ui/table_clipboard.h"
 #include "ui/typed_numbers.h"
 #include "ui/user_prompts.h"
 #include "ui/velmaris_application.h"
 #include "ui/year_cell_delegate.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+
+#include <algorithm>
 
 year_table_panel::year_table_panel(QWidget* parent) : QGroupBox(parent), ui(std::make_unique<Ui::year_table_panel>())
 {
@@ -62,14 +68,18 @@ void year_table_panel::set_up(const widget_names& names, const platform_facts& f
 
 int year_table_panel::SelectedRow() const
 {
-    const auto* selection = ui->view->selectionModel();
-    if (!selection)
-        return -1;
-    int first = -1;
-    for (const auto& index : selection->selectedRows())
-        if (first < 0 || index.row() < first)
-            first = index.row();
-    return first;
+    const auto rows = SelectedRows();
+    return rows.empty() ? -1 : rows.front();
+}
+
+std::vector<int> year_table_panel::SelectedRows() const
+{
+    std::vector<int> rows;
+    if (const auto* selection = ui->view->selectionModel())
+        for (const auto& index : selection->selectedRows())
+            rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
 }
 
 std::shared_ptr<year_item_interface> year_table_panel::ItemOfRow(int row) const
@@ -102,14 +112,40 @@ void year_table_panel::UpdateItem()
 
 void year_table_panel::DeleteItem()
 {
-    const int row = SelectedRow();
-    if (row < 0)
+    const auto rows = SelectedRows();
+    if (rows.empty())
         return;
-    if (!prompts().confirm(window(), QStringLiteral("Вы действительно хотите удалить?")))
+    if (!prompts().confirm(window(), delete_rows_question(static_cast<int>(rows.size()))))
         return;
-    FSource->remove_item(FSource->id_at(row));
+    std::vector<std::int32_t> ids;
+    ids.reserve(rows.size());
+    for (const int row : rows)
+        ids.push_back(FSource->id_at(row));
+    FSource->remove_items(ids);
     if (FSource->rowCount() > 0)
         ui->view->setCurrentIndex(FSource->index(0, subject_datasource_class::column_id));
+}
+
+void year_table_panel::CopyRows()
+{
+    const auto& snapshot = FSource->get_snapshot();
+    TItemsYear selected;
+    for (const int row : SelectedRows())
+        if (row < static_cast<int>(snapshot.size()))
+            selected.push_back(snapshot[static_cast<std::size_t>(row)]);
+    if (selected.empty())
+        return;
+    QGuiApplication::clipboard()->setMimeData(table_rows_mime_data(rows_of_items(selected), FFacts.decimal_separator()));
+}
+
+void year_table_panel::PasteRows()
+{
+    const auto pasted = paste_table_text(*FSource, QGuiApplication::clipboard()->text());
+    if (!pasted.refusal.isEmpty()) {
+        prompts().error(window(), pasted.refusal);
+        return;
+    }
+    prompts().notice(window(), QStringLiteral("Вставка"), rows_added_message(pasted.added));
 }
 
 QString year_table_panel::CellRefusal(int column, const QString& text) const
@@ -149,9 +185,19 @@ bool year_table_panel::CommitEdit()
 bool year_table_panel::eventFilter(QObject* object, QEvent* event)
 {
     // Keys reach the view itself only while no cell editor is open.
+    if (object == ui->view && event->type() == QEvent::FocusIn)
+        emit activated();
     if (object != ui->view || event->type() != QEvent::KeyPress)
         return QGroupBox::eventFilter(object, event);
     const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->matches(QKeySequence::Copy)) {
+        run_command([this] { CopyRows(); });
+        return true;
+    }
+    if (key->matches(QKeySequence::Paste) || (key->key() == Qt::Key_Insert && key->modifiers() == Qt::ShiftModifier)) {
+        run_command([this] { PasteRows(); });
+        return true;
+    }
     if (key->modifiers() & ~Qt::KeypadModifier)
         return QGroupBox::eventFilter(object, event);
     switch (key->key()) {

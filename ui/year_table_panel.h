@@ -10,6 +10,7 @@
 #include <QGroupBox>
 
 #include <memory>
+#include <vector>
 
 namespace Ui {
 class year_table_panel;
@@ -44,8 +45,12 @@ public:
     // Through the edit dialog: a new row, or the selected row changed.
     void InsertItem();
     void UpdateItem();
-    // The selected row, after the question.
+    // The selected rows, after one question.
     void DeleteItem();
+    // The selected rows to the clipboard; the clipboard's rows added, or a
+    // message why none were.
+    void CopyRows();
+    void PasteRows();
     // A cell's text, checked by CellRefusal first.
     void StoreCell(const QModelIndex& cell, const QString& text);
     // Why the text cannot go into a cell of that column; empty when it can.
@@ -59,6 +64,8 @@ signals:
     void popup_requested(const QPoint& position);
     // A row was added, changed or removed, or the table was replaced.
     void changed();
+    // The grid got the keyboard focus.
+    void activated();
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;
@@ -70,5 +77,7 @@ private:
     platform_facts FFacts;
 
     int SelectedRow() const;
+    // The selected rows, from the top.
+    std::vector<int> SelectedRows() const;
     std::shared_ptr<year_item_interface> ItemOfRow(int row) const;
 };

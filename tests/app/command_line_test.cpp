@@ -405,3 +405,61 @@ TEST_F(CommandLine, AssessesEachWindowOnADate)
         EXPECT_EQ(refused.out, QString()) << bad.toStdString();
     }
 }
+
+TEST_F(CommandLine, ReadsACaseFromCsvAndWritesTheTablesOfADocument)
+{
+    stored = periods(2, 5, 0, 0);
+    const QString tables = folder.filePath(QStringLiteral("таблицы дела.csv"));
+    const auto exported = run({example(), QStringLiteral("--csv"), tables});
+    EXPECT_EQ(exported.status, 0);
+    EXPECT_EQ(exported.out + exported.err, QString()) << "the tables, not the analysis";
+    QFile written(tables);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().startsWith("\xEF\xBB\xBFТаблица;Год;Сумма\nдолжны были быть уплачены;2007;1000000\n"));
+    written.close();
+
+    const auto analysed = run({tables, QStringLiteral("--category"), QStringLiteral("0")});
+    EXPECT_EQ(analysed.status, 0);
+    EXPECT_EQ(analysed.out, example_protocols) << "the same case as the document";
+
+    QFile bad(folder.filePath(QStringLiteral("плохие.csv")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("неуплаченные;2007;100\nнеуплаченные;20x9;100\n");
+    bad.close();
+    const auto refused = run({bad.fileName(), QStringLiteral("--category=1")});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, QStringLiteral("Данные не загружены: в файле есть строки, которые не удалось прочитать.\n"
+                                          "Строка 2: «20x9» — не год\n"));
+}
+
+TEST_F(CommandLine, CsvOptionsThatMakeNoSenseShowTheUsage)
+{
+    const QString tables = folder.filePath(QStringLiteral("таблицы.csv"));
+    const QString document = example(QStringLiteral("дело.kvl"));
+    const struct {
+        QStringList arguments;
+        QString problem;
+    } cases[] = {
+        {{tables}, "в файле CSV нет категории дела: укажите --category 0 (физическое лицо) или 1 (юридическое лицо) для " +
+                       tables},
+        {{document, QStringLiteral("--category"), QStringLiteral("2")},
+         "--category нужно указать один раз: 0 (физическое лицо) или 1 (юридическое лицо): 2"},
+        {{document, example(QStringLiteral("другое.kvl")), QStringLiteral("--csv"), tables},
+         "--csv записывает таблицы одного документа: укажите один файл и не указывайте --html, --compare и --assess"},
+        {{document, QStringLiteral("--csv"), tables, QStringLiteral("--compare")},
+         "--csv записывает таблицы одного документа: укажите один файл и не указывайте --html, --compare и --assess"},
+        {{document, QStringLiteral("--csv"), document},
+         "таблицы нельзя записать в сам документ «" + QDir::toNativeSeparators(document) +
+             "»: документ был бы утерян"},
+    };
+    for (const auto& c : cases) {
+        const auto result = run(c.arguments);
+        EXPECT_EQ(result.status, 64) << c.problem.toStdString();
+        EXPECT_TRUE(result.err.startsWith("velmaris-cli: " + c.problem + "\n\n")) << result.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(tables));
+    }
+    // A document takes the category given too: the example's sums are below an organisation's thresholds.
+    const auto as_organisation = run({document, QStringLiteral("--category=1"), QStringLiteral("--periods=2,5,2,5")});
+    EXPECT_EQ(as_organisation.status, 0);
+    EXPECT_TRUE(as_organisation.out.contains("Сумма признается как: Допустимая")) << as_organisation.out.toStdString();
+}

@@ -189,3 +189,28 @@ TEST(YearList, AddItemsEqualsAddingOneByOne)
             ASSERT_EQ(bulk->find_item(id)->get_year(), year_value) << "round " << round;
     }
 }
+
+TEST(YearList, ACopyKeepsOrderAndIdsAndLivesApart)
+{
+    // Ids with a gap and a row edited out of order: a copy must not re-sort or renumber.
+    auto list = list_of({2001, 2002, 2003, 2001});
+    list->delete_item(2);
+    auto changed = list->find_item(3);
+    changed->set_year(1990);
+    list->update_item(changed);
+    const auto before = rows(*list);
+
+    const auto copy = year_list_item_class::copy_of(*list);
+    EXPECT_EQ(rows(*copy), before);
+    list->find_item(1)->set_year(2050);
+    list->delete_item(4);
+    EXPECT_EQ(rows(*copy), before);
+
+    // The next add numbers and places the item as in the list it was copied from.
+    auto original = list_of({2001, 2002, 2003});
+    original->delete_item(1);
+    auto twin = year_list_item_class::copy_of(*original);
+    original->add_item(item(2002));
+    twin->add_item(item(2002));
+    EXPECT_EQ(rows(*twin), rows(*original));
+}

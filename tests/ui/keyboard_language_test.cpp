@@ -8,6 +8,7 @@
 #include "window_test_support.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -180,4 +181,25 @@ TEST_F(KeyboardOnly, TablesAndProtocolShareTheHeight)
     EXPECT_GT(tables_grew, 0);
     EXPECT_GE(report_grew, tables_grew) << "the protocol grows at least as much as the tables";
     EXPECT_GT(name.width(), name_before) << "the name field stretches";
+}
+
+TEST_F(KeyboardOnly, PasteDeleteUndoAndRedoByKeys)
+{
+    QGuiApplication::clipboard()->setText("2019\t100\n2020\t200\n");
+    ASSERT_TRUE(tab_to("cxtvDebts"));
+    const auto& rows = *child<QTableView>(*window, "cxtvDebts").model();
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(rows.rowCount(), 2);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows.rowCount(), 0);
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(rows.rowCount(), 2);
+
+    key(Qt::Key_A, Qt::ControlModifier);
+    prompts_->confirm_answers.push_back(true);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(rows.rowCount(), 0);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(rows.rowCount(), 2);
+    EXPECT_EQ(prompts_->take_shown().back().text, "Удалить 2 строки?");
 }

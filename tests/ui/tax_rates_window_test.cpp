@@ -203,7 +203,9 @@ TEST_F(WindowStart, MenuHoldsEveryCommand)
                 self(*action->menu(), path + "|" + shown(action->text()), self);
             else
                 entries << path + "|" + shown(action->text()) + "=" + action->objectName();
-            EXPECT_TRUE(action->isEnabled());
+            // Nothing to undo or redo in a window just opened.
+            const bool history = action->objectName() == "aUndo" || action->objectName() == "aRedo";
+            EXPECT_EQ(action->isEnabled(), !history) << action->objectName().toStdString();
             if (!action->shortcut().isEmpty())
                 shortcuts << action->objectName() + "=" + action->shortcut().toString();
         }
@@ -211,8 +213,8 @@ TEST_F(WindowStart, MenuHoldsEveryCommand)
     for (QAction* top : child<QMenuBar>(window, "mm").actions())
         walk(*top->menu(), shown(top->text()), walk);
     EXPECT_EQ(shortcuts, QStringList({"aCreateNewItems=Ctrl+N", "aLoadFromXML=Ctrl+O", "aSaveToXML=Ctrl+S",
-                                      "aSaveFileAs=Ctrl+Shift+S", "aPrintProtocol=Ctrl+P", "aAnalysis=F9",
-                                      "aManual=F1"}));
+                                      "aSaveFileAs=Ctrl+Shift+S", "aPrintProtocol=Ctrl+P", "aUndo=Ctrl+Z",
+                                      "aRedo=Ctrl+Y", "aAnalysis=F9", "aManual=F1"}));
     EXPECT_EQ(child<QPushButton>(window, "bAnalysis").toolTip(), "Проанализировать (F9)");
     // The boxes beside the menus have their own accelerators, apart from the menus'.
     EXPECT_EQ(child<QPushButton>(window, "bCompare").text(), "&Сравнить редакции");
@@ -225,11 +227,20 @@ TEST_F(WindowStart, MenuHoldsEveryCommand)
                            "Файл|Сохранить=aSaveToXML",
                            "Файл|Сохранить как...=aSaveFileAs",
                            "Файл|-",
+                           "Файл|Импорт из CSV…=aImportCsv",
+                           "Файл|Экспорт в CSV…=aExportCsv",
+                           "Файл|-",
                            "Файл|Сохранить протокол...=aSaveProtocol",
                            "Файл|Сохранить протокол как PDF...=aSaveProtocolPdf",
                            "Файл|Печать протокола...=aPrintProtocol",
                            "Файл|-",
                            "Файл|Закрыть=aClose",
+                           "Правка|Отменить=aUndo",
+                           "Правка|Повторить=aRedo",
+                           "Правка|-",
+                           "Правка|Копировать\tCtrl+C=aCopyRows",
+                           "Правка|Вставить\tCtrl+V=aPasteRows",
+                           "Правка|Удалить\tDel=aDelFaceItem",
                            "Анализ|Проанализировать=aAnalysis",
                            "Анализ|Сравнить редакции=aCompare",
                            "Настройки|Сроки давности...=aLimitation",
