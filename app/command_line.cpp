@@ -404,6 +404,10 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
         kvl_document document;
         try {
             document = read_case_file(file, *parsed, environment.facts.decimal_separator());
+            // Told, not refused: the exit status stays as the run makes it.
+            if (const QString unreadable = document.unreadable.message(QDir::toNativeSeparators(file));
+                !unreadable.isEmpty())
+                err << unreadable << '\n';
             if (!parsed->csv.isEmpty()) {
                 write_case_csv_file(parsed->csv, document.content, environment.facts.decimal_separator());
                 continue;

@@ -25,6 +25,22 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
+
+// The values of a document that do not read as numbers: each is taken as 0,
+// as documents always were, and the user is told which.
+struct unreadable_values {
+    static constexpr std::size_t kept = 10;
+    // "«Неуплаченные налоги», запись 2: год «20x9»": the first `kept` of them.
+    std::vector<QString> first;
+    std::size_t count = 0;
+
+    void note(const QString& what, const std::string& text);
+    // "В документе «…» есть значения, которые не читаются как числа; они
+    // прочитаны как 0: ...": one message for them all; empty when none.
+    QString message(const QString& file_name) const;
+};
 
 struct kvl_document {
     tax_case content;
@@ -33,6 +49,7 @@ struct kvl_document {
     // writer ignores both; an empty name is written as an element without text.
     bool has_category = true;
     bool has_name = true;
+    unreadable_values unreadable{};
 };
 
 // Larger documents are refused before they are read.
@@ -43,8 +60,9 @@ inline constexpr std::int64_t kvl_document_max_size = 256 * 1024 * 1024;
 // well-formed XML, has a DOCTYPE, nests deeper than a document ever needs, or
 // lacks an element or pair that it needs, and then returns nothing at all.
 // Values that do not parse are no error: the category becomes -1, a count,
-// year or sum 0; a year or sum element without text repeats the value of the
-// pair before (0 in the first pair). An edition that is unknown, empty or
+// year or sum 0 (noted in `unreadable`); a year or sum element without text
+// repeats the value of the pair before (0 in the first pair). A name element
+// is the document's name even when empty. An edition that is unknown, empty or
 // given twice is an error, and so is a damaged or repeated value of the
 // legal assessment's elements.
 // `decimal_separator` is the regional one; "," and "." are accepted as well.

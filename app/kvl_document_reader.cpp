@@ -63,7 +63,10 @@ struct tracked_element {
 };
 
 struct table_reader {
-    table_reader(QLatin1StringView name, const QString& table_caption) : element(name), caption(table_caption) {}
+    table_reader(QLatin1StringView name, const QString& table_caption, unreadable_values* noted)
+        : element(name), caption(table_caption), unreadable(noted)
+    {
+    }
 
     tracked_element element;
     QString caption; // in the user's words
@@ -72,6 +75,7 @@ struct table_reader {
     std::uint16_t year = 0;
     double sum = 0;
     std::vector<std::pair<std::uint16_t, double>> pairs;
+    unreadable_values* unreadable = nullptr;
 
     void end_child(std::string_view decimal_separator)
     {
@@ -79,20 +83,31 @@ struct table_reader {
         if (position == 1) {
             count_has_text = element.has_text;
             if (count_has_text)
-                count = parse_int32(element.text).value_or(0);
+                count = read_or_zero(parse_int32(element.text), QStringLiteral("«%1»: число записей").arg(caption));
             return;
         }
         // No reserve from the count: a file may claim far more pairs than it holds.
         if (!count_has_text || (position - 2) / 2 >= count)
             return;
+        const QString entry = QStringLiteral("«%1», запись %2: ").arg(caption).arg((position - 2) / 2 + 1);
         if (position % 2 == 0) {
-            if (element.has_text)
-                year = static_cast<std::uint16_t>(parse_int32(element.text).value_or(0)); // the low 16 bits
+            if (element.has_text) // the low 16 bits
+                year = static_cast<std::uint16_t>(read_or_zero(parse_int32(element.text), entry + QStringLiteral("год")));
         } else {
             if (element.has_text)
-                sum = parse_decimal(element.text, decimal_separator).value_or(0.0);
+                sum = read_or_zero(parse_decimal(element.text, decimal_separator), entry + QStringLiteral("сумма"));
             pairs.emplace_back(year, sum);
         }
+    }
+
+    // A value that does not read is 0, as it always was, and is noted.
+    template <class Number>
+    Number read_or_zero(const std::optional<Number>& value, const QString& what) const
+    {
+        if (value)
+            return *value;
+        unreadable->note(what, element.text);
+        return Number{};
     }
 
     std::shared_ptr<year_list_item_interface> list(const QString& file_name) const
@@ -250,7 +265,7 @@ private:
         if (definition_.children == 1)
             category_ = text;
         else if (definition_.children == 2)
-            name_ = text;
+            name_ = text.value_or(std::string()); // present, even if empty: the document's name
         else if (child_is_edition_) {
             ++editions_;
             edition_ = text;
@@ -298,6 +313,7 @@ private:
             result.content.name = QString::fromStdString(*name_);
         result.content.debts = debts_.list(file_name_);
         result.content.liabilities = liabilities_.list(file_name_);
+        result.unreadable = unreadable_;
         return result;
     }
 
@@ -322,9 +338,10 @@ private:
     int editions_ = 0;
     std::optional<std::string> edition_;
 
-    table_reader debts_{QLatin1StringView("debts"), QStringLiteral("Неуплаченные налоги")};
+    unreadable_values unreadable_;
+    table_reader debts_{QLatin1StringView("debts"), QStringLiteral("Неуплаченные налоги"), &unreadable_};
     table_reader liabilities_{QLatin1StringView("liabilities"),
-                              QStringLiteral("Налоги, которые должны были быть уплачены")};
+                              QStringLiteral("Налоги, которые должны были быть уплачены"), &unreadable_};
 };
 
 } // namespace

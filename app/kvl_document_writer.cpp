@@ -54,7 +54,9 @@ void append_escaped(QString& out, const QString& text)
     }
 }
 
-// An empty text gives an element without content: <name/>.
+// An empty text gives an element without content: <name/>. A text of blanks
+// alone goes into a CDATA section, as a reader drops the blanks between
+// elements.
 void append_text_element(QString& out, QLatin1StringView name, const QString& text)
 {
     out += u'<';
@@ -64,7 +66,10 @@ void append_text_element(QString& out, QLatin1StringView name, const QString& te
         return;
     }
     out += u'>';
-    append_escaped(out, text);
+    if (text.trimmed().isEmpty())
+        out += QLatin1StringView("<![CDATA[") + text + QLatin1StringView("]]>");
+    else
+        append_escaped(out, text);
     out += QLatin1StringView("</");
     out += name;
     out += u'>';

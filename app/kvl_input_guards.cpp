@@ -1,5 +1,7 @@
 #include "app/kvl_input_guards.h"
 
+#include "app/kvl_document.h"
+
 #include <QDir>
 #include <QStringDecoder>
 
@@ -149,3 +151,24 @@ void check_attribute_counts(const QByteArray& content, const QString& file_name)
 }
 
 } // namespace kvl
+
+void unreadable_values::note(const QString& what, const std::string& text)
+{
+    if (++count > kept)
+        return;
+    const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+    first.push_back(what + QStringLiteral(" «%1»").arg(shown.size() > 20 ? shown.left(20) + QStringLiteral("…") : shown));
+}
+
+QString unreadable_values::message(const QString& file_name) const
+{
+    if (count == 0)
+        return {};
+    QString text = QStringLiteral("В документе «%1» есть значения, которые не читаются как числа; они прочитаны как 0:")
+                       .arg(file_name);
+    for (const QString& value : first)
+        text += QStringLiteral("\n— ") + value;
+    if (count > first.size())
+        text += QStringLiteral("\n— и еще %1").arg(count - first.size());
+    return text;
+}

@@ -12,8 +12,10 @@
 #include "ui/hourglass.h"
 #include "ui/subject_datasource.h"
 #include "ui/user_prompts.h"
+#include "ui/window_texts.h"
 #include "ui/year_table_panel.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTextDocument>
 
@@ -109,6 +111,10 @@ void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
     FModified = false;
     UpdateCaption();
     FUndo->reset();
+    // Opened all the same, as documents always were; Save would keep the 0s.
+    if (const QString unreadable = document.unreadable.message(QDir::toNativeSeparators(file_name));
+        !unreadable.isEmpty())
+        prompts().notice(this, attention_caption, unreadable);
 }
 
 tax_case Tfrm_tax_rates::CurrentCase() const

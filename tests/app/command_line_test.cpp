@@ -127,6 +127,24 @@ TEST_F(CommandLine, RefusalsGoToStandardError)
     }
 }
 
+TEST_F(CommandLine, ValuesReadAsZeroAreToldOnStandardErrorAndTheRunGoesOn)
+{
+    stored = periods(2, 5, 0, 0);
+    const QString path = folder.filePath(QStringLiteral("ноль.kvl"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<xml><definition_object><type>0</type><name>n</name><debts><count_debt_items>1</count_debt_items>"
+               "<year>2009</year><sum_taxrate>1,2,3</sum_taxrate></debts><liabilities><count_liabilit_items>0"
+               "</count_liabilit_items></liabilities></definition_object></xml>");
+    file.close();
+    const auto result = run({path});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.out.contains(QStringLiteral("Расчет финансовых лет: 2009")));
+    EXPECT_EQ(result.err, "В документе «" + QDir::toNativeSeparators(path) +
+                              "» есть значения, которые не читаются как числа; они прочитаны как 0:\n"
+                              "— «Неуплаченные налоги», запись 1: сумма «1,2,3»\n");
+}
+
 TEST_F(CommandLine, ABrokenFileAmongGoodOnesIsReportedAndSkipped)
 {
     stored = periods(2, 5, 0, 0);

@@ -184,7 +184,9 @@ TEST(KvlDocument, NamesInAnyUnicodeSurvive)
     QTemporaryDir temp;
     const QString path = temp.filePath(QStringLiteral("Имя 😀.kvl"));
     for (const QString& name : {QStringLiteral("Иванов Иван 😀🇷🇺"), QStringLiteral("A & B <C> \"D\" 'E' ]]>"),
-                                QStringLiteral("  отступ\tтабуляция\r\nстроки  "), QStringLiteral("\u00a0x\u3000")}) {
+                                QStringLiteral("  отступ\tтабуляция\r\nстроки  "), QStringLiteral("\u00a0x\u3000"),
+                                // Blanks alone read back as written, not as no name.
+                                QStringLiteral("   "), QStringLiteral("\t \n"), QStringLiteral("\u00a0")}) {
         write_kvl_document(path, document_of(0, name, {}, {}), comma);
         EXPECT_EQ(read_kvl_document(path, comma).content.name, name);
         EXPECT_EQ(parsed(bytes_of(path)).name, name);
@@ -200,7 +202,7 @@ TEST(KvlDocument, EmptyTablesAndEmptyName)
                                             "<debts><count_debt_items>0</count_debt_items></debts>"
                                             "<liabilities><count_liabilit_items>0</count_liabilit_items></liabilities>"
                                             "</definition_object></xml>");
-    const contents expected{-1, true, QString(), false, {}, {}};
+    const contents expected{-1, true, QString(), true, {}, {}}; // an empty name is a name
     EXPECT_EQ(contents_of(read_kvl_document(path, comma)), expected);
 }
 
@@ -301,7 +303,7 @@ TEST(KvlDocument, PositionsCountsAndLenientValues)
          kvl("<a>1</a><b>Имя</b>", "<n>2</n><p>2001</p><q>1,5</q><p>2002</p><q>2</q><p>2003</p><q>3</q><extra/>",
              "<n>1</n><p>1999</p><q>7</q>"),
          {1, true, "Имя", true, {{2001, 1.5, 1}, {2002, 2, 2}}, {{1999, 7, 1}}}},
-        {"category and name without text", kvl("<type/><name></name>"), {0, false, "", false, {}, {}}},
+        {"category and name without text", kvl("<type/><name></name>"), {0, false, "", true, {}, {}}},
         {"category not a number", kvl("<type>x</type><name>n</name>"), {-1, true, "n", true, {}, {}}},
         {"category out of range", kvl("<type> 5 </type><name>n</name>"), {-1, true, "n", true, {}, {}}},
         {"years keep their low 16 bits, 0 when not a number",
@@ -334,6 +336,30 @@ TEST(KvlDocument, PositionsCountsAndLenientValues)
     };
     for (const auto& c : cases)
         EXPECT_EQ(parsed(c.file), c.expected) << c.what;
+}
+
+TEST(KvlDocument, ValuesReadAsZeroAreNamed)
+{
+    const kvl_document clean = parse_kvl_document(kvl("<type>0</type><name>n</name>"), QStringLiteral("a.kvl"), comma);
+    EXPECT_EQ(clean.unreadable.message(QStringLiteral("a.kvl")), "");
+
+    const kvl_document read = parse_kvl_document(
+        kvl("<type>0</type><name>n</name>", "<c>2</c><y>2019</y><s>1,2,3</s><y>20x9</y><s>5</s>", "<c>x</c>"),
+        QStringLiteral("a.kvl"), comma);
+    EXPECT_EQ(read.unreadable.message(QStringLiteral("a.kvl")),
+              "В документе «a.kvl» есть значения, которые не читаются как числа; они прочитаны как 0:\n"
+              "— «Неуплаченные налоги», запись 1: сумма «1,2,3»\n"
+              "— «Неуплаченные налоги», запись 2: год «20x9»\n"
+              "— «Налоги, которые должны были быть уплачены»: число записей «x»");
+
+    QByteArray pairs = "<c>12</c>";
+    for (int k = 0; k < 12; ++k)
+        pairs += "<y>y</y><s>1</s>";
+    const QString many =
+        parse_kvl_document(kvl("<type>0</type><name>n</name>", pairs), QStringLiteral("b.kvl"), comma)
+            .unreadable.message(QStringLiteral("b.kvl"));
+    EXPECT_EQ(many.count('\n'), 11) << "ten values and how many more";
+    EXPECT_TRUE(many.endsWith("— и еще 2"));
 }
 
 TEST(KvlDocument, FailedSaveThrowsAndKeepsTheOldFile)

@@ -162,8 +162,29 @@ TEST_F(DocumentCommands, OpenReadsTheWholeDocumentIntoTheWindow)
     EXPECT_EQ(state.caption, title + " - Indented");
 }
 
-// A category or name without text keeps what the window shows; a category
-// other than 0 or 1 leaves the selector empty and the thresholds as they were.
+// A category without text keeps what the window shows; a category other than
+// 0 or 1 leaves the selector empty and the thresholds as they were. A name
+// element is the document's name, even when empty: the previous document's
+// name never stays to be saved into this one.
+TEST_F(DocumentCommands, OpenTellsWhichValuesWereReadAsZero)
+{
+    Tfrm_tax_rates window(settings(), facts());
+    const QString file = QDir(folder_).filePath("нули.kvl");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("<xml><definition_object><type>0</type><name>n</name><debts><count_debt_items>1"
+                  "</count_debt_items><year>20x9</year><sum_taxrate>5</sum_taxrate></debts><liabilities>"
+                  "<count_liabilit_items>0</count_liabilit_items></liabilities></definition_object></xml>");
+    }
+    const auto shown = run(window, "aLoadFromXML", file);
+    ASSERT_EQ(kinds_of(shown), QStringList({"open", "notice"}));
+    EXPECT_EQ(shown[1].text, "В документе «" + QDir::toNativeSeparators(file) +
+                                 "» есть значения, которые не читаются как числа; они прочитаны как 0:\n"
+                                 "— «Неуплаченные налоги», запись 1: год «20x9»");
+    EXPECT_EQ(state_of(window).debts, QStringList{"1|0|5"}) << "opened as before";
+}
+
 TEST_F(DocumentCommands, OpenKeepsWhatTheFileDoesNotGive)
 {
     const struct {
@@ -171,7 +192,7 @@ TEST_F(DocumentCommands, OpenKeepsWhatTheFileDoesNotGive)
         int category;
         QString name;
     } cases[] = {
-        {"<type/><name/>", face_company, "Прежний"},
+        {"<type/><name/>", face_company, ""},
         {"<type>5</type><name>Новое имя</name>", -1, "Новое имя"},
         {"<type>x</type><name>Иное</name>", -1, "Иное"},
     };
@@ -340,7 +361,7 @@ TEST_F(DocumentCommands, SaveAsStartsInTheDocumentsFolderAndOpenGoesOnFromItsCho
     ASSERT_EQ(kinds_of(shown), QStringList{"save"});
     EXPECT_EQ(shown[0].file_dialog.folder, program_folder());
     EXPECT_EQ(shown[0].file_dialog.file_name, "Без имени.kvl");
-    EXPECT_FALSE(read_kvl_document(chosen, QStringLiteral(",")).has_name);
+    EXPECT_EQ(read_kvl_document(chosen, QStringLiteral(",")).content.name, "");
 }
 
 TEST_F(DocumentCommands, AFailedSaveIsShownAndKeepsTheOldFile)
