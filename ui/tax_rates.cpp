@@ -135,7 +135,7 @@ void Tfrm_tax_rates::FormCreate()
     // box shows, and the window opens all the same.
     // The caption and the thresholds come first: they show whatever fails later.
     ShowThresholds();
-    UpdateCaption();
+    ShowCaption();
     run_command([this] {
         const hourglass busy;
         PrepareDocumentsFolder();
@@ -153,7 +153,7 @@ void Tfrm_tax_rates::PrepareDocumentsFolder()
     QDir root(documents);
     const QString folder = QString::fromUtf8(program_identity::company);
     root.mkdir(folder);
-    FDocumentsFolder = root.filePath(folder);
+    FDocument.set_documents_folder(root.filePath(folder));
     root.mkdir(folder + QStringLiteral("/xml"));
 }
 
@@ -198,23 +198,16 @@ void Tfrm_tax_rates::ShowThresholds()
                                                          : not_applied);
 }
 
-void Tfrm_tax_rates::UpdateCaption()
-{
-    FCaptionName = FFileName;
-    ShowCaption();
-}
-
 void Tfrm_tax_rates::ShowCaption()
 {
-    setWindowTitle(window_caption(FCaptionName) + (FModified ? QStringLiteral("*") : QString()));
+    setWindowTitle(window_caption(FDocument.caption_name()) + QStringLiteral("[*]"));
+    setWindowModified(FDocument.modified());
 }
 
 void Tfrm_tax_rates::SetModified(bool modified)
 {
-    if (FModified == modified)
-        return;
-    FModified = modified;
-    ShowCaption();
+    FDocument.set_modified(modified);
+    setWindowModified(modified);
 }
 
 void Tfrm_tax_rates::CaseChanged()
@@ -246,7 +239,7 @@ bool Tfrm_tax_rates::MaybeSave()
 {
     if (!CommitEdits())
         return false;
-    if (!FModified)
+    if (!FDocument.must_ask_before_leaving())
         return true;
     switch (prompts().ask_save(this, QStringLiteral("Сохранить изменения в документе?"))) {
     case save_answer::save:

@@ -14,6 +14,7 @@
 #include "core/editions.h"
 #include "core/tax_rates_ntrf.h"
 #include "settings/register_ctrlr.h"
+#include "ui/document_state.h"
 
 #include <QMainWindow>
 
@@ -75,16 +76,9 @@ private:
     // "Правовая оценка", in a tab beside the protocol.
     legal_assessment_view* FLegalView = nullptr;
     int FBackgroundAnalysisFrom;
-    QString FDocumentsFolder;
-    QString FFileName;
-    // The name the caption shows: the file's, or "Новый документ" after New.
-    QString FCaptionName;
-    // Whether the document changed since it was begun, opened or saved.
-    bool FModified = false;
-    // Where the file dialog starts and the name it shows; both carry over
-    // from one use to the next.
-    QString FDialogFolder;
-    QString FDialogFileName;
+    // The file, the caption's name, the modified mark and the file dialog's
+    // start.
+    document_state FDocument;
 
     // Runs `command` on every `signal` of `sender`, its failures shown as
     // those of a command.
@@ -98,8 +92,7 @@ private:
     void LoadLimitations();
     std::shared_ptr<face_definition_interface> CreateFaceDefinition() const;
     void ShowThresholds();
-    void UpdateCaption();
-    // The caption of FCaptionName, with a trailing "*" while modified.
+    // The caption of the document's name, marked "*" while modified.
     void ShowCaption();
     void SetModified(bool modified);
     // After any change to the case: the document is modified and the last
@@ -131,7 +124,8 @@ private:
     // Both give false when the user cancelled the file dialog.
     bool SaveDocument();
     bool SaveDocumentAs();
-    void WriteDocument();
+    // Writes the case into `file_name`, which then becomes the document's file.
+    void WriteDocument(const QString& file_name);
     QString ChooseFile(bool saving);
 
     // The menu "Настройки" (tax_rates_settings.cpp).

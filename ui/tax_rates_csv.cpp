@@ -55,10 +55,10 @@ void Tfrm_tax_rates::aExportCsvExecute()
 QString Tfrm_tax_rates::ChooseCsvFile(bool saving)
 {
     QString name = ui->eTypeName->text().trimmed();
-    if (!FFileName.isEmpty())
-        name = QFileInfo(FFileName).completeBaseName();
+    if (FDocument.has_file())
+        name = QFileInfo(FDocument.file_name()).completeBaseName();
     const file_dialog_setup setup{
-        FDialogFolder.isEmpty() ? FDocumentsFolder : FDialogFolder,
+        FDocument.dialog_folder(),
         saving ? (name.isEmpty() ? QStringLiteral("Без имени") : name) + QStringLiteral(".csv") : QString(), csv_filter,
         csv_suffix};
     const QString caption = saving ? QStringLiteral("Экспорт в CSV") : QStringLiteral("Импорт из CSV");

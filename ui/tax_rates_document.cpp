@@ -25,7 +25,6 @@ const QString document_filter =
     QStringLiteral("Файлы %1 (*%2)")
         .arg(QString::fromUtf8(program_identity::company), QString::fromUtf8(program_identity::document_extension));
 const QString document_suffix = QString::fromUtf8(program_identity::document_suffix);
-const QString new_document_name = QStringLiteral("Новый документ");
 
 } // namespace
 
@@ -66,10 +65,7 @@ void Tfrm_tax_rates::NewDocument()
     SelectEdition(edition_for_new_case(FFacts.assessment().today).id);
     FLegalSettings = {};
     ShowLegalCase();
-    // The caption names the new document, yet it has no file: the next Save asks for one.
-    FFileName.clear();
-    FCaptionName = new_document_name;
-    FModified = false;
+    FDocument.begin_new();
     ShowCaption();
     FUndo->reset();
 }
@@ -107,9 +103,8 @@ void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
     FLegalSettings = content.legal;
     ShowLegalCase();
     ClearProtocol();
-    FFileName = file_name;
-    FModified = false;
-    UpdateCaption();
+    FDocument.take_file(file_name);
+    ShowCaption();
     FUndo->reset();
     // Opened all the same, as documents always were; Save would keep the 0s.
     if (const QString unreadable = document.unreadable.message(QDir::toNativeSeparators(file_name));
@@ -131,56 +126,41 @@ void Tfrm_tax_rates::ClearTables()
 
 bool Tfrm_tax_rates::SaveDocument()
 {
-    if (FFileName.isEmpty())
+    if (!FDocument.has_file())
         return SaveDocumentAs();
-    WriteDocument();
+    WriteDocument(FDocument.file_name());
     return true;
 }
 
 bool Tfrm_tax_rates::SaveDocumentAs()
 {
-    // Without a documents folder the dialog keeps the folder it had.
-    if (!FDocumentsFolder.isEmpty())
-        FDialogFolder = FDocumentsFolder;
-    // A name rather than a hidden ".kvl" when the name box is empty.
-    const QString name = ui->eTypeName->text().trimmed();
-    FDialogFileName = (name.isEmpty() ? QStringLiteral("Без имени") : name) + QLatin1Char('.') + document_suffix;
+    FDocument.propose_save_as(ui->eTypeName->text(), document_suffix);
     const QString file_name = ChooseFile(true);
     if (file_name.isEmpty())
         return false;
     // The window takes the new name only once the file is written: a failed
     // save leaves the document where it was.
-    const QString previous = std::exchange(FFileName, file_name);
-    try {
-        WriteDocument();
-    } catch (...) {
-        FFileName = previous;
-        throw;
-    }
-    UpdateCaption();
+    WriteDocument(file_name);
     return true;
 }
 
-void Tfrm_tax_rates::WriteDocument()
+void Tfrm_tax_rates::WriteDocument(const QString& file_name)
 {
     const hourglass busy;
-    write_kvl_document(FFileName, {CurrentCase()}, FFacts.decimal_separator());
+    write_kvl_document(file_name, {CurrentCase()}, FFacts.decimal_separator());
     FUndo->mark_saved();
-    FModified = false;
+    FDocument.take_file(file_name);
     ShowCaption();
 }
 
 QString Tfrm_tax_rates::ChooseFile(bool saving)
 {
     // Until the dialog has been used it starts in the documents folder.
-    const file_dialog_setup setup{FDialogFolder.isEmpty() ? FDocumentsFolder : FDialogFolder, FDialogFileName,
-                                  document_filter, document_suffix};
+    const file_dialog_setup setup{FDocument.dialog_folder(), FDocument.dialog_file_name(), document_filter,
+                                  document_suffix};
     const QString chosen =
         saving ? prompts().save_file_name(this, {}, setup) : prompts().open_file_name(this, {}, setup);
-    if (!chosen.isEmpty()) {
-        const QFileInfo file(chosen);
-        FDialogFolder = file.absolutePath();
-        FDialogFileName = file.fileName();
-    }
+    if (!chosen.isEmpty())
+        FDocument.remember_choice(chosen);
     return chosen;
 }

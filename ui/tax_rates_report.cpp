@@ -51,11 +51,12 @@ void Tfrm_tax_rates::SaveReport(const QString& caption, const QString& filter, c
     WithCurrentReport([this, caption, filter, suffix, write] {
         // "Иванов - протокол 12.12.2026.html": the document's name and the date.
         const QString document =
-            FCaptionName.isEmpty() ? QStringLiteral("Без имени") : window_caption_name(FCaptionName);
+            FDocument.caption_name().isEmpty() ? QStringLiteral("Без имени")
+                                               : window_caption_name(FDocument.caption_name());
         const QString proposed = document + QStringLiteral(" - протокол ") +
                                  QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('.') +
                                  suffix;
-        const QString path = prompts().save_file_name(this, caption, {FDocumentsFolder, proposed, filter, suffix});
+        const QString path = prompts().save_file_name(this, caption, {FDocument.documents_folder(), proposed, filter, suffix});
         if (!path.isEmpty())
             write(path, ReportToWrite());
     });

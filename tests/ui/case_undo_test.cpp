@@ -51,7 +51,7 @@ protected:
         QTest::keyClick(&child<QTableView>(*window, view), Qt::Key_V, Qt::ControlModifier);
     }
 
-    bool modified() const { return window->windowTitle().endsWith('*'); }
+    bool modified() const { return shown_title(*window).endsWith('*'); }
     QStringList debts() const { return rows_of(*window, "cxtvDebts"); }
     QStringList liabilities() const { return rows_of(*window, "cxtvLiabilities"); }
     QLineEdit& name() const { return child<QLineEdit>(*window, "eTypeName"); }

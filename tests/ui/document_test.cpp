@@ -74,7 +74,7 @@ window_state state_of(const QWidget& window)
                               "lLarge_size_percent_sum", "lVery_large_size_sum", "lVery_large_size_percent",
                               "lVery_large_size_percent_sum"})
         state.labels << child<QLabel>(window, label).text();
-    state.caption = window.windowTitle();
+    state.caption = shown_title(window);
     state.protocol = child<QPlainTextEdit>(window, "rProtocol").toPlainText();
     return state;
 }
@@ -245,7 +245,7 @@ TEST_F(DocumentCommands, NewEmptiesTablesAndProtocolAndForgetsTheFile)
     EXPECT_EQ(shown[0].file_dialog.file_name, "Прежний.kvl");
     EXPECT_EQ(shown[0].file_dialog.filter, filter);
     EXPECT_EQ(shown[0].file_dialog.default_suffix, "kvl");
-    EXPECT_EQ(window.windowTitle(), title + " - Новый документ");
+    EXPECT_EQ(shown_title(window), title + " - Новый документ");
 }
 
 // A failed or cancelled open leaves everything as it was, the file that
@@ -323,10 +323,10 @@ TEST_F(DocumentCommands, SaveWritesTheWindowToItsFileWithoutADialog)
         run(window, "aLoadFromXML", file);
         child<QComboBox>(window, "cbxTypeSelect").setCurrentIndex(face_member);
         child<QLineEdit>(window, "eTypeName").setText("Иванов 😀");
-        const QString caption = window.windowTitle();
+        const QString caption = shown_title(window);
 
         EXPECT_TRUE(run(window, "aSaveToXML").empty());
-        EXPECT_EQ(window.windowTitle() + "*", caption) << "saving clears the mark of a changed document";
+        EXPECT_EQ(shown_title(window) + "*", caption) << "saving clears the mark of a changed document";
         EXPECT_EQ(bytes_of(file), "<xml><definition_object><type>0</type><name>Иванов 😀</name>"
                                   "<debts><count_debt_items>2</count_debt_items><year>2008</year>"
                                   "<sum_taxrate>7</sum_taxrate><year>2010</year><sum_taxrate>5</sum_taxrate>"
@@ -346,7 +346,7 @@ TEST_F(DocumentCommands, SaveAsStartsInTheDocumentsFolderAndOpenGoesOnFromItsCho
     ASSERT_EQ(kinds_of(shown), QStringList{"save"});
     EXPECT_EQ(shown[0].file_dialog.folder, program_folder());
     EXPECT_EQ(shown[0].file_dialog.file_name, "Иванов 😀.kvl");
-    EXPECT_EQ(window.windowTitle(), title + " - Отчет.2010");
+    EXPECT_EQ(shown_title(window), title + " - Отчет.2010");
     EXPECT_EQ(read_kvl_document(chosen, QStringLiteral(",")).content.name, "Иванов 😀");
 
     shown = run(window, "aLoadFromXML");
@@ -378,7 +378,7 @@ TEST_F(DocumentCommands, AFailedSaveIsShownAndKeepsTheOldFile)
     EXPECT_TRUE(shown[0].text.startsWith("Не удалось сохранить документ «" + QDir::toNativeSeparators(previous) + "»"))
         << shown[0].text.toStdString();
     EXPECT_EQ(bytes_of(previous), before);
-    EXPECT_EQ(window.windowTitle(), title + " - Прежний*") << "still changed, still the old file";
+    EXPECT_EQ(shown_title(window), title + " - Прежний*") << "still changed, still the old file";
 
     // A regular file where the folder should be: Save as fails and leaves the
     // document's file and caption as they were, so Save writes the old file.
@@ -393,12 +393,12 @@ TEST_F(DocumentCommands, AFailedSaveIsShownAndKeepsTheOldFile)
     ASSERT_EQ(kinds_of(shown), QStringList({"save", "error"}));
     EXPECT_TRUE(shown.back().text.startsWith("Не удалось сохранить документ «" + QDir::toNativeSeparators(below)))
         << shown.back().text.toStdString();
-    EXPECT_EQ(window.windowTitle(), title + " - Прежний*");
+    EXPECT_EQ(shown_title(window), title + " - Прежний*");
     EXPECT_EQ(bytes_of(previous), before);
 
     EXPECT_TRUE(run(window, "aSaveToXML").empty());
     EXPECT_EQ(read_kvl_document(previous, QStringLiteral(",")).content.name, "Иванов");
-    EXPECT_EQ(window.windowTitle(), title + " - Прежний");
+    EXPECT_EQ(shown_title(window), title + " - Прежний");
 }
 
 // How the caption follows the document file.
@@ -427,10 +427,10 @@ TEST_F(DocumentCommands, CaptionFollowsTheFile)
         {"New", "aCreateNewItems", none, {}, title + " - Новый документ"},
         {"Save after New", "aSaveToXML", none, {"save"}, title + " - Новый документ"},
     };
-    EXPECT_EQ(window.windowTitle(), title + " ");
+    EXPECT_EQ(shown_title(window), title + " ");
     for (const auto& step : steps) {
         EXPECT_EQ(kinds_of(run(window, step.action, step.file)), step.prompts) << step.event;
-        EXPECT_EQ(window.windowTitle(), step.caption) << step.event;
+        EXPECT_EQ(shown_title(window), step.caption) << step.event;
     }
     EXPECT_TRUE(QFile::exists(total));
 }
@@ -482,10 +482,10 @@ TEST_F(DocumentCommands, AChangedDocumentIsOfferedForSavingBeforeItIsReplaced)
     Tfrm_tax_rates window(settings(), facts());
     const QString previous = previous_document();
     run(window, "aLoadFromXML", previous);
-    EXPECT_EQ(window.windowTitle(), title + " - Прежний");
+    EXPECT_EQ(shown_title(window), title + " - Прежний");
     auto& name = child<QLineEdit>(window, "eTypeName");
     name.setText("Иванов");
-    EXPECT_EQ(window.windowTitle(), title + " - Прежний*");
+    EXPECT_EQ(shown_title(window), title + " - Прежний*");
 
     // Cancel keeps everything as it was.
     prompts_->save_answers = {save_answer::cancel};
@@ -494,7 +494,7 @@ TEST_F(DocumentCommands, AChangedDocumentIsOfferedForSavingBeforeItIsReplaced)
     EXPECT_EQ(shown[0].text, "Сохранить изменения в документе?");
     EXPECT_EQ(name.text(), "Иванов");
     EXPECT_EQ(child<QTableView>(window, "cxtvDebts").model()->rowCount(), 2);
-    EXPECT_EQ(window.windowTitle(), title + " - Прежний*");
+    EXPECT_EQ(shown_title(window), title + " - Прежний*");
 
     // Yes saves first, then the other document opens.
     const QString other = copy_of_fixture(QStringLiteral("Indented.kvl"));
@@ -502,14 +502,14 @@ TEST_F(DocumentCommands, AChangedDocumentIsOfferedForSavingBeforeItIsReplaced)
     shown = run(window, "aLoadFromXML", other);
     EXPECT_EQ(kinds_of(shown), QStringList({"ask_save", "open"}));
     EXPECT_EQ(read_kvl_document(previous, QStringLiteral(",")).content.name, "Иванов");
-    EXPECT_EQ(window.windowTitle(), title + " - Indented");
+    EXPECT_EQ(shown_title(window), title + " - Indented");
 
     // No drops the change.
     child<QComboBox>(window, "cbxTypeSelect").setCurrentIndex(face_member);
     prompts_->save_answers = {save_answer::discard};
     shown = run(window, "aCreateNewItems");
     EXPECT_EQ(kinds_of(shown), QStringList{"ask_save"});
-    EXPECT_EQ(window.windowTitle(), title + " - Новый документ");
+    EXPECT_EQ(shown_title(window), title + " - Новый документ");
     EXPECT_EQ(child<QTableView>(window, "cxtvDebts").model()->rowCount(), 0);
 
     // Closing asks too, and stays when the save it asked for did not happen.

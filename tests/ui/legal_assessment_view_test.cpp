@@ -115,10 +115,10 @@ TEST_F(LegalAssessmentView, ChangesReachTheNextAnalysis)
         window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
         enter_company_case();
         analyse();
-        ASSERT_FALSE(window->windowTitle().endsWith(QLatin1Char('*')) && stale());
+        ASSERT_FALSE(shown_title(*window).endsWith(QLatin1Char('*')) && stale());
         c.change(*window);
         QCoreApplication::processEvents();
-        EXPECT_TRUE(window->windowTitle().endsWith(QLatin1Char('*')));
+        EXPECT_TRUE(shown_title(*window).endsWith(QLatin1Char('*')));
         EXPECT_TRUE(stale());
         analyse();
         EXPECT_FALSE(stale());
@@ -195,7 +195,7 @@ TEST_F(LegalAssessmentView, SettingsTravelWithTheDocument)
     const QString file = documents_folder_.filePath(QStringLiteral("case.kvl"));
     prompts_->file_answers = {file};
     child<QAction>(*window, "aSaveFileAs").trigger();
-    ASSERT_FALSE(window->windowTitle().endsWith(QLatin1Char('*')));
+    ASSERT_FALSE(shown_title(*window).endsWith(QLatin1Char('*')));
 
     window = std::make_unique<Tfrm_tax_rates>(settings(), facts());
     prompts_->file_answers = {file};
@@ -206,7 +206,7 @@ TEST_F(LegalAssessmentView, SettingsTravelWithTheDocument)
     EXPECT_EQ(child<QDateEdit>(*window, "dueDate2024").date(), QDate(2025, 4, 28));
     EXPECT_EQ(child<QLabel>(*window, "dueDateSet2024").text(), QStringLiteral("<b>вручную</b>"));
     EXPECT_EQ(child<QSpinBox>(*window, "spnFineDivisor").value(), 3);
-    EXPECT_FALSE(window->windowTitle().endsWith(QLatin1Char('*')));
+    EXPECT_FALSE(shown_title(*window).endsWith(QLatin1Char('*')));
 
     prompts_->file_answers = {QStringLiteral(VELMARIS_TEST_DATA "/legal/FineDivisorZero.kvl")};
     child<QAction>(*window, "aLoadFromXML").trigger();

@@ -98,7 +98,7 @@ TEST_P(TableClipboard, PasteAddsToTheRowsThroughTheListsOwnOrder)
     EXPECT_EQ(shown[0].kind, "notice");
     EXPECT_EQ(shown[0].text, "Добавлены 3 строки.");
     EXPECT_TRUE(rows_of(child<QTableView>(*window, GetParam().other_view)).isEmpty());
-    EXPECT_TRUE(window->windowTitle().endsWith('*'));
+    EXPECT_TRUE(shown_title(*window).endsWith('*'));
 
     // Shift+Insert and the popup menu's "Вставить" paste as Ctrl+V does.
     QGuiApplication::clipboard()->setText("2030;1");

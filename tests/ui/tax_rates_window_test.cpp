@@ -54,7 +54,7 @@ TEST_F(WindowStart, RunsEveryStepAndOpensReady)
     Tfrm_tax_rates window(settings(), facts());
     EXPECT_TRUE(prompts_->shown.empty());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(window.windowTitle(), title + " ");
+    EXPECT_EQ(shown_title(window), title + " ");
     EXPECT_TRUE(QDir(documents_folder_.filePath("Korvalen/xml")).exists());
     EXPECT_EQ(child<QComboBox>(window, "cbxTypeSelect").currentText(), "Физическое лицо");
     EXPECT_EQ(thresholds(window)[0], "2700000,00 руб") << "the law in force on the day: the 2024 edition";
@@ -109,7 +109,7 @@ TEST_F(WindowStart, AFailingStepIsShownAndTheLaterStepsAreSkipped)
         EXPECT_NE(child<QTableView>(window, "cxtvDebts").model(), nullptr);
         // ... the caption and the thresholds show all the same.
         EXPECT_EQ(thresholds(window)[0], "2700000,00 руб");
-        EXPECT_EQ(window.windowTitle(), title + " ");
+        EXPECT_EQ(shown_title(window), title + " ");
 
         // The window works all the same.
         prompts_->dialog_scripts.push_back(save_year_item("2005", "10"));
@@ -128,13 +128,13 @@ TEST_F(WindowStart, ThresholdsFollowTheCategoryInRussianRegionalSettings)
     EXPECT_EQ(selector.count(), 2);
     EXPECT_EQ(thresholds(window),
               QStringList({"600000,00 руб", "10%", "1800000,00 руб", "3000000,00 руб", "20%", "9000000,00 руб"}));
-    const QString caption = window.windowTitle();
+    const QString caption = shown_title(window);
 
     selector.setCurrentIndex(1);
     EXPECT_EQ(selector.currentText(), "Юридическое лицо");
     EXPECT_EQ(thresholds(window),
               QStringList({"2000000,00 руб", "10%", "6000000,00 руб", "10000000,00 руб", "20%", "30000000,00 руб"}));
-    EXPECT_EQ(window.windowTitle(), caption + "*") << "only the mark of a changed document is added";
+    EXPECT_EQ(shown_title(window), caption + "*") << "only the mark of a changed document is added";
 
     selector.setCurrentIndex(-1); // no category: the labels stay
     EXPECT_EQ(thresholds(window)[0], "2000000,00 руб");
@@ -380,7 +380,7 @@ TEST_F(WindowStart, EditionSelectorSetsTheThresholdsAndTheCase)
         EXPECT_EQ(thresholds(window), c.labels);
         EXPECT_EQ(child<QLabel>(window, "lThresholdText3").text(), c.provided);
     }
-    EXPECT_TRUE(window.windowTitle().endsWith("*")) << "a changed edition changes the document";
+    EXPECT_TRUE(shown_title(window).endsWith("*")) << "a changed edition changes the document";
 
     // The case is analysed under the chosen edition, and New goes back to today's.
     settings().save_limitations({2, 5, 2, 5});

@@ -105,6 +105,12 @@ QString scripted_prompts::save_file_name(QWidget*, const QString& caption, const
 
 std::vector<shown_prompt> scripted_prompts::take_shown() { return std::exchange(shown, {}); }
 
+QString shown_title(const QWidget& window)
+{
+    QString title = window.windowTitle();
+    return title.replace(QStringLiteral("[*]"), window.isWindowModified() ? QStringLiteral("*") : QString());
+}
+
 void select_edition(QWidget& window, int edition)
 {
     auto& editions = child<QComboBox>(window, "cbxEdition");

@@ -74,6 +74,10 @@ T& child(const QObject& parent, const char* name)
     throw std::runtime_error(std::string("no child named ") + name);
 }
 
+// The window's title as the desktop shows it: "[*]" becomes the "*" of a
+// modified document, or nothing.
+QString shown_title(const QWidget& window);
+
 // Chooses an edition of the law in the window's selector (a new case starts
 // under the one in force today; the worked examples are under 2010's).
 void select_edition(QWidget& window, int edition);
