@@ -1,5 +1,5 @@
 #include "app/analysis_run.h"
-#include "year_data.h"
+#include "support/app/case_data.h"
 
 #include <gtest/gtest.h>
 

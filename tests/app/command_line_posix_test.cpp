@@ -1,6 +1,6 @@
 #include "app/command_line.h"
 #include "app/kvl_document.h"
-#include "year_data.h"
+#include "support/app/case_data.h"
 
 #include <gtest/gtest.h>
 

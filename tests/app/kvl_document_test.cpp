@@ -1,7 +1,7 @@
 #include "app/kvl_document.h"
 #include "core/editions.h"
 #include "core/year_list.h"
-#include "year_data.h"
+#include "support/app/case_data.h"
 
 #include <gtest/gtest.h>
 

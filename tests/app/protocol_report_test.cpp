@@ -1,6 +1,6 @@
 #include "app/analysis_run.h"
 #include "app/protocol_report.h"
-#include "year_data.h"
+#include "support/app/case_data.h"
 
 #include <gtest/gtest.h>
 

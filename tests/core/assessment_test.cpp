@@ -1,5 +1,7 @@
 #include "core/assessment.h"
 
+#include "support/core/year_data.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,24 +9,6 @@
 #include <vector>
 
 namespace {
-
-using year_sums = std::vector<std::pair<std::uint16_t, double>>;
-
-std::shared_ptr<year_list_item_interface> liabilities_of(const year_sums& entries)
-{
-    auto list = std::make_shared<year_list_item_class>();
-    for (auto [year, sum] : entries)
-        list->add_item(std::make_shared<year_item_class>(year, sum));
-    return list;
-}
-
-TItemsYear set_of(const year_sums& entries)
-{
-    TItemsYear items;
-    for (auto [year, sum] : entries)
-        items.push_back(std::make_shared<year_item_class>(year, sum));
-    return items;
-}
 
 std::shared_ptr<limitation_faces_interface> periods(std::int32_t large, std::int32_t very_large, face_type face = 0)
 {
@@ -42,9 +26,9 @@ struct run_result {
 run_result assess(const year_sums& liabilities, const year_sums& set, face_type face = 0,
                   std::shared_ptr<limitation_faces_interface> limits = periods(2, 5), int current_year = 2026)
 {
-    taxrate_algorithm_class assessment(std::move(limits), liabilities_of(liabilities), face,
+    taxrate_algorithm_class assessment(std::move(limits), list_of(liabilities), face,
                                        assessment_environment{",", current_year});
-    assessment.set_items(set_of(set));
+    assessment.set_items(items_of(set));
     assessment.execute();
     auto report = assessment.get_report();
     run_result result{report->get_lines(), {}, assessment.get_size_category()};
@@ -66,17 +50,10 @@ TEST(Assessment, WorkedExampleOfAnIndividual)
 {
     const auto result = assess({{2007, 1000000}, {2008, 1000000}, {2009, 1000000}},
                                {{2007, 100000}, {2008, 100000}, {2009, 100000}}, 0, periods(2, 5), 2026);
-    const std::vector<std::string> expected = {
-        "Расчет финансовых лет: 2007,2008,2009",
-        "Сумма налогов (сборов), которая должна быть уплачена: 3000000,00 руб",
-        "Уплаченная сумма налогов (сборов): 300000,00 руб",
-        "Сумма неуплаченных налогов (сборов): 2700000,00",
-        "Доля неуплаченных налогов (сборов): 90,00%",
-        "Сумма признается как: Крупный размер",
-        expired,
-        "",
-    };
-    EXPECT_EQ(result.lines, expected);
+    // The first window of the worked example's protocol.
+    const auto golden = golden_lines(worked_example_protocol);
+    ASSERT_GE(golden.size(), 8u);
+    EXPECT_EQ(result.lines, std::vector<std::string>(golden.begin(), golden.begin() + 8));
     const std::vector<std::int32_t> colors = {15793151, 15793151, 15793151, 15793151,
                                               15793151, 16711935, 15793151, 15793151};
     EXPECT_EQ(result.colors, colors);
@@ -207,9 +184,9 @@ TEST(Assessment, NoLimitationLineWhenNotLargeOrWithoutDefinition)
 
 TEST(Assessment, ExecuteRebuildsTheSameProtocol)
 {
-    taxrate_algorithm_class assessment(periods(2, 5), liabilities_of({{2007, 1000000}}), 0,
+    taxrate_algorithm_class assessment(periods(2, 5), list_of({{2007, 1000000}}), 0,
                                        assessment_environment{".", 2026});
-    assessment.set_items(set_of({{2007, 1}}));
+    assessment.set_items(items_of({{2007, 1}}));
     assessment.execute();
     const auto first = assessment.get_report()->get_lines();
     assessment.execute();

@@ -4,7 +4,7 @@
 
 #include "app/analysis_run.h"
 #include "window_test_support.h"
-#include "year_data.h"
+#include "support/app/case_data.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -6,7 +6,7 @@
 #include "core/tax_rates_ntrf.h"
 #include "ui/subject_datasource.h"
 #include "window_test_support.h"
-#include "year_data.h"
+#include "support/app/case_data.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -4,7 +4,7 @@
 
 #include "app/analysis_run.h"
 #include "app/protocol_report.h"
-#include "year_data.h"
+#include "support/app/case_data.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

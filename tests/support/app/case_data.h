@@ -1,31 +1,13 @@
-// Year items, lists, cases and limitation sets made from literals, for the tests.
+// Cases, documents and limitation sets made from literals, for the tests of
+// app/ and ui/.
 #pragma once
 
 #include "app/kvl_document.h"
 #include "app/tax_case.h"
-#include "core/year_list.h"
 #include "core/categories.h"
+#include "support/core/year_data.h"
 
 #include <cstdint>
-#include <utility>
-#include <vector>
-
-using year_sums = std::vector<std::pair<std::uint16_t, double>>;
-
-inline TItemsYear items_of(const year_sums& entries)
-{
-    TItemsYear items;
-    for (auto [year, sum] : entries)
-        items.push_back(std::make_shared<year_item_class>(year, sum));
-    return items;
-}
-
-inline std::shared_ptr<year_list_item_interface> list_of(const year_sums& entries)
-{
-    auto list = std::make_shared<year_list_item_class>();
-    list->add_items(items_of(entries));
-    return list;
-}
 
 // Individual large and especially large, then organisation large and especially large.
 inline std::shared_ptr<limitation_faces_interface> periods(std::int32_t member_large, std::int32_t member_very_large,
