@@ -19,7 +19,7 @@ QString native(const QString& path) { return QDir::toNativeSeparators(path); }
     throw file_access_error(QStringLiteral("Не удалось записать файл «%1»: %2").arg(native(path), reason), reason);
 }
 
-// The longest file name, in bytes, that the usual file systems take.
+// The longest file name, in bytes of UTF-8, that the usual file systems take.
 constexpr qsizetype longest_file_name = 255;
 
 QString size_text(qint64 bytes)
@@ -40,7 +40,7 @@ QString open_for_writing_failure(const QString& path, QFileDevice::FileError err
     const QFileInfo folder(target.absolutePath());
     if (!folder.isDir())
         return QStringLiteral("папка «%1» не найдена").arg(native(target.absolutePath()));
-    if (QFile::encodeName(target.fileName()).size() > longest_file_name)
+    if (target.fileName().toUtf8().size() > longest_file_name)
         return QStringLiteral("имя файла слишком длинное");
     if (target.exists() && !target.isWritable())
         return QStringLiteral("файл только для чтения");

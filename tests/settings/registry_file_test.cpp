@@ -228,14 +228,15 @@ TEST_F(registry_file, a_write_that_cannot_get_the_lock_leaves_the_file_as_it_was
     EXPECT_EQ(contents(file_), before);
 
     // A live copy's lock is never taken over, however old (a copy stopped,
-    // swapped out or suspended).
-    {
-        QFile lock(file_ + QStringLiteral(".lock"));
-        ASSERT_TRUE(lock.open(QIODevice::Append));
+    // swapped out or suspended). Where a held lock file cannot even be opened
+    // (Windows), it cannot look old either.
+    QFile lock(file_ + QStringLiteral(".lock"));
+    if (lock.open(QIODevice::Append)) {
         ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime));
+        lock.close();
+        EXPECT_THROW(controller->save_limitations({3, 4, 0, 0}), registry_error);
+        EXPECT_EQ(contents(file_), before);
     }
-    EXPECT_THROW(controller->save_limitations({3, 4, 0, 0}), registry_error);
-    EXPECT_EQ(contents(file_), before);
 }
 
 // A copy killed while it took the lock leaves a lock file that names no

@@ -4,6 +4,8 @@
 
 #include "window_test_support.h"
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 TEST(DocumentState, NewOpenedAndSavedDocuments)
@@ -33,8 +35,9 @@ TEST(DocumentState, TheFileDialogStartsWhereTheUserLastChose)
     state.set_documents_folder(QStringLiteral("/home/u/Документы/Korvalen"));
     EXPECT_EQ(state.dialog_folder(), "/home/u/Документы/Korvalen");
 
-    state.remember_choice(QStringLiteral("/mnt/архив/2019.kvl"));
-    EXPECT_EQ(state.dialog_folder(), "/mnt/архив");
+    const QString archive = QDir::temp().filePath(QStringLiteral("архив"));
+    state.remember_choice(archive + QStringLiteral("/2019.kvl"));
+    EXPECT_EQ(state.dialog_folder(), archive);
     EXPECT_EQ(state.dialog_file_name(), "2019.kvl");
 
     // Save as goes back to the documents folder and proposes the case's name.
@@ -46,7 +49,7 @@ TEST(DocumentState, TheFileDialogStartsWhereTheUserLastChose)
 
     // Without a documents folder Save as keeps the folder last chosen.
     document_state without;
-    without.remember_choice(QStringLiteral("/mnt/архив/2019.kvl"));
+    without.remember_choice(archive + QStringLiteral("/2019.kvl"));
     without.propose_save_as(QStringLiteral("Иванов"), QStringLiteral("kvl"));
-    EXPECT_EQ(without.dialog_folder(), "/mnt/архив");
+    EXPECT_EQ(without.dialog_folder(), archive);
 }
