@@ -130,8 +130,8 @@ void check_attribute_counts(const QByteArray& content, const QString& file_name)
     }
     if (equals <= max_attributes)
         return;
-    const auto refuse = [&](auto text, std::size_t at) {
-        const auto [line, column] = line_and_column(text, at);
+    const auto refuse = [&](auto text, std::size_t offset) {
+        const auto [line, column] = line_and_column(text, offset);
         fail_at(file_name, line, column, QStringLiteral("у элемента больше %1 атрибутов").arg(max_attributes));
     };
     const auto encoding = QStringDecoder::encodingForData(content, u'<');
@@ -141,13 +141,13 @@ void check_attribute_counts(const QByteArray& content, const QString& file_name)
         const QString text = decode(content);
         const std::u16string_view view(reinterpret_cast<const char16_t*>(text.constData()),
                                        static_cast<std::size_t>(text.size()));
-        if (const auto at = overfull_tag(view))
-            refuse(view, *at);
+        if (const auto tag = overfull_tag(view))
+            refuse(view, *tag);
         return;
     }
     const std::string_view view(content.constData(), static_cast<std::size_t>(content.size()));
-    if (const auto at = overfull_tag(view))
-        refuse(view, *at);
+    if (const auto tag = overfull_tag(view))
+        refuse(view, *tag);
 }
 
 } // namespace kvl

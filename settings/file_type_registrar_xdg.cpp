@@ -113,12 +113,12 @@ public:
 
     void undo() noexcept
     {
-        for (auto change = done_.rbegin(); change != done_.rend(); ++change) {
+        for (auto step = done_.rbegin(); step != done_.rend(); ++step) {
             try {
-                if (change->before)
-                    save(change->file, *change->before);
+                if (step->before)
+                    save(step->file, *step->before);
                 else
-                    QFile::remove(change->file);
+                    QFile::remove(step->file);
             } catch (const std::exception&) {
                 // The step that failed is what the user is told about.
             }

@@ -180,7 +180,7 @@ Exec="/opt/Velmaris \\"1.0\\"/velmaris" %f
 }
 
 INSTANTIATE_TEST_SUITE_P(default_by, xdg_registration_tools, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "xdg_mime" : "own_mimeapps_list"; });
+                         [](const auto& test) { return test.param ? "xdg_mime" : "own_mimeapps_list"; });
 
 TEST_F(xdg_registration, a_document_without_its_extension_is_known_by_its_content)
 {
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                       blocked_case{"applications_read_only", "applications", true, "Не удалось записать файл "},
                       blocked_case{"applications_a_file", "applications", false, "Не удалось создать папку "},
                       blocked_case{"mime_a_file", "mime", false, "Не удалось создать папку "}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(xdg_registration, a_failing_tool_is_reported_and_the_files_put_back)
 {

@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {0, 0},
                     {0, 0}},
         stored_case{"blanks_around", {{"MemberLargeSize", " 7 "}, {"CompanyVeryLargeSize", "+4"}}, {7, 0}, {0, 4}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(register_controller_test, a_number_value_makes_loading_fail)
 {
@@ -280,7 +280,7 @@ INSTANTIATE_TEST_SUITE_P(cases, register_controller_failures,
                                                "Ошибка при регистрации расширения: Отказано в доступе",
                                                {{".kvl|", "Korvalen"},
                                                 {"Korvalen|", "Velmaris - расчет по ст.ст. 198, 199 УК РФ"}}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(register_controller_test, registers_the_file_type)
 {

@@ -359,7 +359,7 @@ INSTANTIATE_TEST_SUITE_P(
                                           put(file, text);
                                       },
                                       "файл больше допустимых 1 МБ"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(registry_file, a_lock_path_that_no_copy_could_hold_is_reported_at_once)
 {

@@ -237,7 +237,7 @@ INSTANTIATE_TEST_SUITE_P(
                       broken_case{"bad_hex_continued", HEADER SECTION "\"a\"=hex:01,\\\n  zz\n", 5},
                       broken_case{"not_utf8", HEADER SECTION "\"a\"=\"\xE9t\xE9\"\n", 4},
                       broken_case{"stray_line", HEADER SECTION "MemberLargeSize=5\n", 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST(registry_text, every_cut_of_a_valid_file_parses_or_fails_cleanly)
 {

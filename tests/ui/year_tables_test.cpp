@@ -328,4 +328,4 @@ TEST_P(YearTables, ACellLeftAsItWasKeepsTheFullSum)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothTables, YearTables, ::testing::Values(liabilities, debts),
-                         [](const auto& info) { return std::string(info.param.view); });
+                         [](const auto& test) { return std::string(test.param.view); });
