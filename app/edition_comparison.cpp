@@ -16,11 +16,11 @@ edition_comparison_row compare_editions(const taxrate_algorithm_class& assessmen
     return row;
 }
 
-std::string verdict_text(const edition_verdict& verdict)
+std::string verdict_text(const edition_verdict& verdict, std::string_view expiry_separator)
 {
     std::string text = verdict_name(verdict.category);
     if (verdict.expired)
-        text += ", срок давности истек";
+        text += std::string(expiry_separator) + "срок давности истек";
     return text;
 }
 

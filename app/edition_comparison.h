@@ -6,6 +6,7 @@
 #include "core/assessment.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct edition_verdict {
@@ -33,8 +34,9 @@ inline constexpr const char* edition_comparison_note =
 // The row of the window the assessment has just executed.
 edition_comparison_row compare_editions(const taxrate_algorithm_class& assessment, const TItemsYear& window);
 
-// "Крупный размер, срок давности истек", or the verdict name alone.
-std::string verdict_text(const edition_verdict& verdict);
+// "Крупный размер, срок давности истек": the verdict and, when it is out of
+// time, its expiry after `expiry_separator` (a line break where columns are narrow).
+std::string verdict_text(const edition_verdict& verdict, std::string_view expiry_separator = ", ");
 
 // "2007,2008,2009: 2010 - Крупный размер, срок давности истек; ...; 2024 - Допустимая"
 std::string comparison_line(const edition_comparison_row& row);

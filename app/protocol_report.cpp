@@ -76,10 +76,7 @@ QString edition_text(int id)
     const auto* edition = find_edition(id);
     if (!edition)
         return QStringLiteral("неизвестна (%1)").arg(id);
-    return QStringLiteral("с %1 (Федеральный закон от %2 № %3)")
-        .arg(QString::fromUtf8(edition->in_force.data(), static_cast<qsizetype>(edition->in_force.size())),
-             QString::fromUtf8(edition->law_date.data(), static_cast<qsizetype>(edition->law_date.size())),
-             QString::fromUtf8(edition->law_number.data(), static_cast<qsizetype>(edition->law_number.size())));
+    return QString::fromStdString(edition_law_text(*edition));
 }
 
 // A column per edition, a row per window, each cell in its verdict's colour.

@@ -64,8 +64,13 @@ std::string edition_caption(const law_edition& edition)
     return "с " + std::string(edition.in_force) + " (" + std::string(edition.law_number) + ")";
 }
 
+std::string edition_law_text(const law_edition& edition)
+{
+    return "с " + std::string(edition.in_force) + " (Федеральный закон от " + std::string(edition.law_date) + " № " +
+           std::string(edition.law_number) + ")";
+}
+
 std::string edition_protocol_line(const law_edition& edition)
 {
-    return "Редакция ст.ст. 198, 199 УК РФ: с " + std::string(edition.in_force) + " (Федеральный закон от " +
-           std::string(edition.law_date) + " № " + std::string(edition.law_number) + ")";
+    return "Редакция ст.ст. 198, 199 УК РФ: " + edition_law_text(edition);
 }

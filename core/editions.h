@@ -57,6 +57,10 @@ std::string edition_ids_text();
 // "с 01.01.2010 (383-ФЗ)": how an edition is named in lists and columns.
 std::string edition_caption(const law_edition& edition);
 
+// "с 01.01.2010 (Федеральный закон от 29.12.2009 № 383-ФЗ)": the edition with
+// its law, as the protocol and the report name it.
+std::string edition_law_text(const law_edition& edition);
+
 // "Редакция ст.ст. 198, 199 УК РФ: с 01.01.2010 (Федеральный закон от
 // 29.12.2009 № 383-ФЗ)": the line that opens a protocol made under an edition
 // other than the default.

@@ -57,10 +57,7 @@ void Tfrm_compare_editions::FillTable(const edition_comparison& comparison)
         for (int column = 0; column < FTable->columnCount(); ++column) {
             const auto& verdict = line.verdicts.at(static_cast<std::size_t>(column));
             // The expiry on a line of its own keeps the five columns narrow.
-            QString text = QString::fromUtf8(verdict_name(verdict.category));
-            if (verdict.expired)
-                text += QStringLiteral("\nсрок давности истек");
-            auto* cell = new QTableWidgetItem(text);
+            auto* cell = new QTableWidgetItem(QString::fromStdString(verdict_text(verdict, "\n")));
             cell->setFlags(Qt::ItemIsEnabled); // a result to read, not to change
             cell->setBackground(color_from_value(color_of_category(verdict.category)));
             // The protocol's colours are light except red and magenta; black
