@@ -23,7 +23,9 @@ void write_protocol_pdf(const QString& path, const QString& html)
         writer.setPageSize(QPageSize(QPageSize::A4));
         writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         writer.setTitle(QString::fromUtf8(program_identity::name) + QStringLiteral(" - протокол"));
-        paint_report_pages(writer, html);
+        // Nothing is replaced by a PDF that would not hold the whole protocol.
+        if (!paint_report_pages(writer, html))
+            throw std::runtime_error("Протокол слишком длинный для PDF — сохраните его в HTML");
     }
     try {
         write_file_atomically(path, pdf.data());
@@ -43,5 +45,6 @@ void print_protocol(const QString& module_path, QWidget* parent, const QString& 
         throw std::runtime_error(QStringLiteral("Печать недоступна: не удалось загрузить модуль печати «%1»")
                                      .arg(QDir::toNativeSeparators(module_path))
                                      .toStdString());
-    print_page(parent, html, [](QDialog& dialog) { return prompts().exec_dialog(dialog); });
+    if (!print_page(parent, html, [](QDialog& dialog) { return prompts().exec_dialog(dialog); }))
+        throw std::runtime_error("Протокол слишком длинный для печати — сохраните его в HTML");
 }
