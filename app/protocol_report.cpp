@@ -419,7 +419,11 @@ protocol_report_file::protocol_report_file(const QString& path, const QLocale& l
     // must not be: it is written as it is.
     const QFileInfo target(path);
     if (target.exists() && !target.isFile() && !target.isDir()) {
-        device_ = std::make_unique<QFile>(path);
+        try {
+            device_ = std::make_unique<QFile>(write_target(path));
+        } catch (const file_access_error& failure) {
+            fail(failure.reason());
+        }
         if (!device_->open(QIODevice::WriteOnly))
             fail(open_for_writing_failure(path, device_->error()));
         file_ = device_.get();

@@ -137,10 +137,6 @@ QByteArray read_regular_file(const QString& path, qint64 max_size)
     return content;
 }
 
-namespace {
-
-// Where a write to `path` lands: the end of its chain of symlinks, which may
-// not exist yet. A link put in a shared folder by another user is not followed.
 QString write_target(const QString& path)
 {
     QFileInfo file(path);
@@ -153,6 +149,8 @@ QString write_target(const QString& path)
     }
     return file.filePath();
 }
+
+namespace {
 
 // A name beside `target` for the temporary file: the target's own name and
 // a suffix while that fits in a name, a short one of its own otherwise.

@@ -33,12 +33,16 @@ QString open_for_writing_failure(const QString& path, QFileDevice::FileError err
 // that a read never blocks or grows without end; so is a larger file.
 QByteArray read_regular_file(const QString& path, qint64 max_size);
 
+// Where a write to `path` lands: the end of its chain of symlinks, which may
+// not exist yet. Throws file_access_error for a symlink of another user in a
+// folder that everyone may write to, such as /tmp, as the system refuses to
+// follow one for a shell.
+QString write_target(const QString& path);
+
 // A file written beside the one it replaces, under a short temporary name
 // (a target's name may take all 255 bytes), and moved over it by commit():
 // the target is replaced whole or not at all, and the temporary file never
-// stays behind. A symlink is written through to its target, unless it
-// belongs to another user in a folder that everyone may write to, such as
-// /tmp: such a link is refused, as the system refuses it to a shell. A new
+// stays behind. A symlink is written through to its write_target(). A new
 // file gets the usual permissions, a replaced one keeps its own.
 class replacing_file {
 public:
