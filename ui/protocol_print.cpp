@@ -15,12 +15,13 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QProgressDialog>
+#include <QThread>
 #include <QTimer>
 
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
-#include <thread>
 
 namespace {
 
@@ -52,16 +53,18 @@ std::optional<QByteArray> pdf_made_behind_busy_dialog(const QString& html)
     QEventLoop loop;
     std::optional<QByteArray> pdf;
     std::exception_ptr failure;
-    std::thread maker([&] {
+    // A thread of Qt's own: the layout starts timers on it.
+    std::unique_ptr<QThread> maker(QThread::create([&] {
         try {
             pdf = pdf_of(html);
         } catch (...) {
             failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    }));
+    QObject::connect(maker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    maker->start();
     loop.exec(QEventLoop::ExcludeUserInputEvents);
-    maker.join();
+    maker->wait();
     if (failure)
         std::rethrow_exception(failure);
     return pdf;
