@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -416,13 +415,24 @@ protocol_report_file::protocol_report_file(const QString& path, const QLocale& l
     // A device or a pipe cannot be replaced by a new file beside it, and
     // must not be: it is written as it is.
     const QFileInfo target(path);
-    if (target.exists() && !target.isFile() && !target.isDir())
-        file_ = std::make_unique<QFile>(path);
-    else
-        file_ = std::make_unique<QSaveFile>(path);
-    if (!file_->open(QIODevice::WriteOnly))
-        fail(open_for_writing_failure(path, file_->error()));
-    stream_.setDevice(file_.get());
+    if (target.exists() && !target.isFile() && !target.isDir()) {
+        try {
+            device_ = std::make_unique<QFile>(write_target(path));
+        } catch (const file_access_error& failure) {
+            fail(failure.reason());
+        }
+        if (!device_->open(QIODevice::WriteOnly))
+            fail(open_for_writing_failure(path, device_->error()));
+        file_ = device_.get();
+    } else {
+        try {
+            replacement_ = std::make_unique<replacing_file>(path);
+        } catch (const file_access_error& failure) {
+            fail(failure.reason());
+        }
+        file_ = &replacement_->device();
+    }
+    stream_.setDevice(file_);
     writer_.emplace(stream_, locale);
 }
 
@@ -431,8 +441,6 @@ protocol_report_file::~protocol_report_file()
     // Without commit() a regular file stays as it was.
     writer_.reset();
     stream_.setDevice(nullptr);
-    if (auto* save = qobject_cast<QSaveFile*>(file_.get()))
-        save->cancelWriting();
 }
 
 void protocol_report_file::fail(const QString& reason) const
@@ -453,9 +461,12 @@ void protocol_report_file::commit()
     };
     if (stream_.status() != QTextStream::Ok || !file_->flush())
         fail(reason());
-    if (auto* save = qobject_cast<QSaveFile*>(file_.get())) {
-        if (!save->commit())
-            fail(file_error_text(save->error() == QFileDevice::NoError ? QFileDevice::RenameError : save->error()));
+    if (replacement_) {
+        try {
+            replacement_->commit();
+        } catch (const file_access_error& failure) {
+            fail(failure.reason());
+        }
     } else {
         file_->close();
         if (file_->error() != QFileDevice::NoError)

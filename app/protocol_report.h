@@ -18,6 +18,7 @@
 #include <vector>
 
 class QFileDevice;
+class replacing_file;
 
 struct protocol_report {
     QString source; // the document's file, shown when not empty
@@ -127,7 +128,9 @@ private:
     [[noreturn]] void fail(const QString& reason) const;
 
     QString path_;
-    std::unique_ptr<QFileDevice> file_;
+    std::unique_ptr<replacing_file> replacement_; // a regular file, replaced whole
+    std::unique_ptr<QFileDevice> device_;         // a device or a pipe, written as it is
+    QFileDevice* file_ = nullptr;                 // the one of them written
     QTextStream stream_;
     std::optional<protocol_report_writer> writer_;
 };

@@ -1,5 +1,5 @@
 // Benchmarks of Velmaris on generated data. Not a test: it prints figures.
-//   velmaris-bench [--quick] [core|assessment|documents|cli|window|paste|startup ...]
+//   velmaris-bench [--quick] [core|assessment|documents|cli|pdf|window|paste|startup ...]
 // --quick leaves out the largest sizes; named sections run alone
 // ("large-window" is the 100,000-entry window run in a process of its own).
 #include "app/analysis_run.h"
@@ -9,7 +9,9 @@
 #include "settings/register_ctrlr.h"
 
 #include "app/platform_facts.h"
+#include "app/protocol_report.h"
 #include "ui/background_analysis.h"
+#include "ui/protocol_print.h"
 #include "ui/subject_datasource.h"
 #include "ui/table_clipboard.h"
 #include "ui/tax_rates.h"
@@ -151,6 +153,30 @@ void bench_documents(bool quick)
                             (pairs == 100000 ? ", target <= 2x)" : ")"));
         previous_read = read;
         previous_write = wrote;
+    }
+}
+
+// The protocol of a long case saved as PDF: laid out on pages, painted and
+// written, as "Сохранить протокол как PDF…" does behind its busy dialog.
+void bench_pdf(bool quick)
+{
+    std::puts("== protocol as PDF: as many liabilities as entries, a window per entry");
+    QTemporaryDir folder;
+    const auto limitations = make_limitation_faces({2, 5, 0, 0});
+    for (int n : {1000, 5000}) {
+        if (quick && n > 1000)
+            break;
+        tax_case subject;
+        subject.name = QStringLiteral("Иванов");
+        subject.debts = generated_list(n, 1000000);
+        subject.liabilities = generated_list(n, 5000000);
+        const auto outcome = run_analysis(subject, limitations, {",", 2026});
+        const QString html = protocol_report_html(
+            {make_protocol_report(subject, limitations, outcome, QDateTime::currentDateTime())},
+            QLocale(QLocale::Russian, QLocale::Russia));
+        const double took =
+            best_seconds(1, [&] { write_protocol_pdf(folder.filePath(QStringLiteral("протокол.pdf")), html); });
+        report_line("PDF of the protocol, " + format_int(n) + " entries", took);
     }
 }
 
@@ -477,6 +503,8 @@ int main(int argc, char** argv)
         bench_documents(quick);
     if (wanted("cli"))
         bench_cli(quick);
+    if (wanted("pdf"))
+        bench_pdf(quick);
     if (wanted("window"))
         bench_window(*store, quick);
     if (wanted("paste"))

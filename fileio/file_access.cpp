@@ -1,9 +1,11 @@
 #include "fileio/file_access.h"
 
+#include "fileio/file_replace.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 namespace {
 
@@ -135,30 +137,130 @@ QByteArray read_regular_file(const QString& path, qint64 max_size)
     return content;
 }
 
+QString write_target(const QString& path)
+{
+    QFileInfo file(path);
+    for (int depth = 0; depth < 40 && file.isSymLink(); ++depth) {
+        if (is_foreign_symlink_in_shared_folder(file.filePath()))
+            fail_write(path, QStringLiteral("это символическая ссылка другого пользователя в общей папке «%1»; "
+                                            "запись по ней небезопасна")
+                                 .arg(native(file.absolutePath())));
+        file.setFile(file.symLinkTarget());
+    }
+    return file.filePath();
+}
+
+namespace {
+
+// A name beside `target` for the temporary file: the target's own name and
+// a suffix while that fits in a name, a short one of its own otherwise.
+QString temporary_name(const QFileInfo& target)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString suffix;
+    for (int k = 0; k < 6; ++k)
+        suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    const QString name = target.fileName() + QLatin1Char('.') + suffix;
+    if (QFile::encodeName(name).size() <= longest_file_name)
+        return target.absolutePath() + QLatin1Char('/') + name;
+    return target.absolutePath() + QStringLiteral("/.velmaris-") + suffix;
+}
+
+} // namespace
+
+replacing_file::replacing_file(const QString& path) : path_(path), target_(write_target(path))
+{
+    const QFileInfo target(target_);
+    // Checked here, as the temporary file's name may be short enough to open.
+    if (target.isDir() || !QFileInfo(target.absolutePath()).isDir() ||
+        QFile::encodeName(target.fileName()).size() > longest_file_name || (target.exists() && !target.isWritable()))
+        fail(open_for_writing_failure(target_, QFileDevice::OpenError));
+    if (open_unnamed_file(temporary_, target.absolutePath()))
+        return;
+    // New only: never another program's file of the same name.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary_.setFileName(temporary_name(target));
+        if (temporary_.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            temporary_name_ = temporary_.fileName();
+            return;
+        }
+        if (!temporary_.exists())
+            break;
+    }
+    fail(open_for_writing_failure(target_, temporary_.error()));
+}
+
+replacing_file::~replacing_file()
+{
+    if (!done_)
+        discard();
+}
+
+void replacing_file::discard()
+{
+    temporary_.close();
+    if (!temporary_name_.isEmpty())
+        QFile::remove(temporary_name_);
+    temporary_name_.clear();
+    done_ = true;
+}
+
+void replacing_file::fail(const QString& reason)
+{
+    discard();
+    fail_write(path_, reason);
+}
+
+bool replacing_file::name_temporary()
+{
+    if (!temporary_name_.isEmpty())
+        return true;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString name = temporary_name(QFileInfo(target_));
+        if (name_unnamed_file(temporary_, name)) {
+            temporary_name_ = name;
+            return true;
+        }
+        if (!QFileInfo::exists(name))
+            return false;
+    }
+    return false;
+}
+
+void replacing_file::commit()
+{
+    // A write cut short (a full disk, a size limit) may report no error; the
+    // next one does. A failure without a kind is a write error all the same.
+    // Closing forgets why a write failed: the reason is taken before.
+    const auto write_failure = [this] {
+        return file_error_text(temporary_.error() == QFileDevice::NoError ? QFileDevice::WriteError
+                                                                           : temporary_.error());
+    };
+    if (temporary_.error() != QFileDevice::NoError || !temporary_.flush() || !sync_to_disk(temporary_))
+        fail(write_failure());
+    if (QFileInfo::exists(target_))
+        temporary_.setPermissions(QFile::permissions(target_));
+    // Named only now, whole: a program killed from here on leaves at most a
+    // whole copy of the new content beside the target.
+    if (!name_temporary())
+        fail(open_for_writing_failure(target_, QFileDevice::OpenError));
+    temporary_.close();
+    if (temporary_.error() != QFileDevice::NoError)
+        fail(write_failure());
+    if (!move_over(temporary_name_, target_))
+        fail(open_for_writing_failure(target_, QFileDevice::RenameError));
+    temporary_name_.clear();
+    done_ = true;
+}
+
 void write_file_atomically(const QString& path, const QByteArray& content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        fail_write(path, open_for_writing_failure(path, file.error()));
-    // A write cut short (a full disk, a size limit) reports no error; the next
-    // one does. A failure without a kind is a write error all the same.
-    const auto give_up = [&] {
-        const QFileDevice::FileError error =
-            file.error() == QFileDevice::NoError ? QFileDevice::WriteError : file.error();
-        file.cancelWriting();
-        fail_write(path, file_error_text(error));
-    };
+    replacing_file file(path);
     for (qint64 done = 0; done < content.size();) {
-        const qint64 written = file.write(content.constData() + done, content.size() - done);
+        const qint64 written = file.device().write(content.constData() + done, content.size() - done);
         if (written <= 0)
-            give_up();
+            break; // commit() tells why
         done += written;
     }
-    // commit() closes the file, and closing forgets why a write failed: the
-    // last bytes are written here, while the reason can still be told.
-    if (!file.flush())
-        give_up();
-    if (!file.commit())
-        fail_write(path, open_for_writing_failure(path, file.error() == QFileDevice::NoError ? QFileDevice::RenameError
-                                                                                             : file.error()));
+    file.commit();
 }

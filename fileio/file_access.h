@@ -3,7 +3,7 @@
 #pragma once
 
 #include <QByteArray>
-#include <QFileDevice>
+#include <QFile>
 #include <QString>
 
 #include <stdexcept>
@@ -32,6 +32,45 @@ QString open_for_writing_failure(const QString& path, QFileDevice::FileError err
 // and FIFOs (and symlinks to them) are refused before the file is opened, so
 // that a read never blocks or grows without end; so is a larger file.
 QByteArray read_regular_file(const QString& path, qint64 max_size);
+
+// Where a write to `path` lands: the end of its chain of symlinks, which may
+// not exist yet. Throws file_access_error for a symlink of another user in a
+// folder that everyone may write to, such as /tmp, as the system refuses to
+// follow one for a shell.
+QString write_target(const QString& path);
+
+// A file written beside the one it replaces, under a short temporary name
+// (a target's name may take all 255 bytes), and moved over it by commit():
+// the target is replaced whole or not at all, and the temporary file never
+// stays behind. A symlink is written through to its write_target(). A new
+// file gets the usual permissions, a replaced one keeps its own.
+class replacing_file {
+public:
+    // Throws file_access_error when the file cannot be written.
+    explicit replacing_file(const QString& path);
+    ~replacing_file();
+    replacing_file(const replacing_file&) = delete;
+    replacing_file& operator=(const replacing_file&) = delete;
+
+    // Where the content is written.
+    QFile& device() { return temporary_; }
+    // Puts the written content in place of the target; throws
+    // file_access_error, the target as it was, when that fails.
+    void commit();
+
+private:
+    [[noreturn]] void fail(const QString& reason);
+    // Gives the temporary file a name beside the target, where it has none.
+    bool name_temporary();
+    // Closes the temporary file and removes it.
+    void discard();
+
+    QString path_;   // as given, for the messages
+    QString target_; // the file replaced: a symlink's target
+    QFile temporary_;
+    QString temporary_name_; // empty while the temporary file has no name
+    bool done_ = false;      // moved in place or discarded
+};
 
 // Replaces the file as a whole: a failed write leaves the previous file as it
 // was and no temporary file behind.

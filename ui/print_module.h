@@ -11,5 +11,7 @@ using print_dialog_runner = int (*)(QDialog& dialog);
 
 // The module's one function: asks for a printer through `run_dialog` and
 // prints the HTML page on it, or nothing when the dialog is cancelled.
-using print_page_function = void (*)(QWidget* parent, const QString& html, print_dialog_runner run_dialog);
+// Returns false, having printed nothing, when the page is too long to be
+// printed whole.
+using print_page_function = bool (*)(QWidget* parent, const QString& html, print_dialog_runner run_dialog);
 inline constexpr char print_page_entry[] = "velmaris_print_page";

@@ -15,5 +15,14 @@ class QTextDocument;
 // leaves room for the page numbers at the foot.
 qreal lay_out_report(QTextDocument& document, QPagedPaintDevice& device, const QString& html);
 
-// Paints the page onto the device's pages, from its first page on.
-void paint_report_pages(QPagedPaintDevice& device, const QString& html);
+// Whether the layout holds the whole page: its coordinates are fixed-point
+// numbers that end at about 33.5 million units, past which a long page would
+// be laid out over itself or not at all.
+bool laid_out_whole(const QTextDocument& document);
+
+// Paints the page onto the device's pages, from its first page on. The page
+// is laid out at `layout_dpi` whatever the device's resolution (a printer's
+// 1200 dpi leaves room for some 2,600 A4 pages, 300 dpi for over 10,000) and
+// painted scaled. Returns false, painting nothing, when the page is too long
+// to be laid out whole.
+bool paint_report_pages(QPagedPaintDevice& device, const QString& html, int layout_dpi = 300);

@@ -465,3 +465,20 @@ TEST_F(CommandLine, CsvOptionsThatMakeNoSenseShowTheUsage)
     EXPECT_EQ(as_organisation.status, 0);
     EXPECT_TRUE(as_organisation.out.contains("Сумма признается как: Допустимая")) << as_organisation.out.toStdString();
 }
+
+// The report under a name of 250 bytes is written, and written again; under
+// a name longer than a file system takes the message says just that.
+TEST_F(CommandLine, AReportNameOfTheLongestLengthsIsWrittenOrNamedTooLong)
+{
+    const QString longest = folder.filePath(QString(123, QChar(u'ж')) + QStringLiteral(".htm")); // 250 bytes
+    const QString too_long = folder.filePath(QString(126, QChar(u'ж')) + QStringLiteral(".html")); // 257 bytes
+    for (int time = 0; time < 2; ++time)
+        EXPECT_EQ(run({example(), QStringLiteral("--periods=2,5,0,0"), QStringLiteral("--html=") + longest}).status, 0);
+    EXPECT_TRUE(QFileInfo(longest).size() > 0);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the document and the report";
+
+    const auto failed =
+        run({example(), QStringLiteral("--periods=2,5,0,0"), QStringLiteral("--html=") + too_long});
+    EXPECT_EQ(failed.status, 2);
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("имя файла слишком длинное"))) << failed.err.toStdString();
+}

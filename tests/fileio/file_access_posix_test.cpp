@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +114,79 @@ TEST(file_access_posix, a_name_not_in_utf8_is_named_as_such)
     const QString decoded = QFile::decodeName(cp1251_name);
     const std::string message = failure_of([&] { read_regular_file(decoded, 1024); });
     EXPECT_NE(message.find("имя файла не в кодировке UTF-8"), std::string::npos) << message;
+}
+
+// A replaced file keeps its permissions; a new one gets the usual ones, as
+// any new file of the user.
+TEST(file_access_posix, permissions_are_those_of_the_replaced_or_of_a_new_file)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString kept = temp.filePath(QStringLiteral("свой.kvl"));
+    write_file_atomically(kept, "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(kept).constData(), 0640), 0);
+    write_file_atomically(kept, "new");
+    const QString fresh = temp.filePath(QStringLiteral("новый.kvl"));
+    write_file_atomically(fresh, "new");
+
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    struct stat kept_state {};
+    struct stat fresh_state {};
+    ASSERT_EQ(::stat(QFile::encodeName(kept).constData(), &kept_state), 0);
+    ASSERT_EQ(::stat(QFile::encodeName(fresh).constData(), &fresh_state), 0);
+    EXPECT_EQ(kept_state.st_mode & 0777, 0640u);
+    EXPECT_EQ(fresh_state.st_mode & 0777, 0666u & ~mask);
+}
+
+// A symlink to a missing folder: the message names that folder, not the
+// right to write.
+TEST(file_access_posix, a_dangling_symlink_names_the_missing_folder)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString missing = temp.filePath(QStringLiteral("убрана"));
+    const QString link = temp.filePath(QStringLiteral("настройки.ini"));
+    ASSERT_TRUE(QFile::link(missing + "/настройки.ini", link));
+    const std::string message = failure_of([&] { write_file_atomically(link, "new"); });
+    EXPECT_NE(message.find("папка «" + missing.toStdString() + "» не найдена"), std::string::npos) << message;
+}
+
+// In a folder everyone writes to (sticky, as /tmp) a symlink of another user
+// is not written through; the user's own link, or one of the folder's owner,
+// is. Only root can give a link to another user.
+TEST(file_access_posix, another_users_symlink_in_a_shared_folder_is_refused)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can make a symlink of another user";
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString shared = temp.filePath(QStringLiteral("общая"));
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(shared).constData(), 4321, 4321), 0);
+    const QString target = temp.filePath(QStringLiteral("чужой.kvl"));
+    write_file_atomically(target, "old");
+
+    struct owner_case {
+        uid_t owner;
+        bool refused;
+    };
+    for (const auto [owner, refused] : {owner_case{1234, true}, owner_case{4321, false}, owner_case{0, false}}) {
+        const QString link = shared + QStringLiteral("/ссылка-%1.kvl").arg(owner);
+        ASSERT_TRUE(QFile::link(target, link));
+        ASSERT_EQ(::lchown(QFile::encodeName(link).constData(), owner, owner), 0);
+        const std::string message = failure_of([&] { write_file_atomically(link, "new"); });
+        EXPECT_EQ(contents(target), refused ? "old" : "new") << owner;
+        if (refused)
+            EXPECT_NE(message.find("символическая ссылка другого пользователя в общей папке «" + shared.toStdString() +
+                                   "»"),
+                      std::string::npos)
+                << message;
+        else
+            EXPECT_EQ(message, "") << owner;
+        write_file_atomically(target, "old");
+    }
 }
 
 } // namespace

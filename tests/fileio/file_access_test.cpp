@@ -44,4 +44,22 @@ TEST(file_access, a_failed_write_names_its_cause_and_keeps_the_old_file)
     QFile::setPermissions(read_only, QFile::ReadOwner | QFile::WriteOwner);
 }
 
+// A name of 250 bytes leaves no room for a suffix to the temporary file's
+// name: it is replaced all the same, and nothing is left beside it.
+TEST(file_access, a_name_of_nearly_the_longest_length_is_replaced)
+{
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QString name = QString(123, QChar(u'ж')) + ".kvl"; // 246 + 4 bytes
+    ASSERT_EQ(QFile::encodeName(name).size(), 250);
+    const QString path = temp.filePath(name);
+    for (const QByteArray& content : {QByteArray("first"), QByteArray("second")}) {
+        write_file_atomically(path, content);
+        QFile in(path);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        EXPECT_EQ(in.readAll(), content);
+    }
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{name});
+}
+
 } // namespace

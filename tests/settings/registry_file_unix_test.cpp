@@ -55,4 +55,26 @@ TEST(registry_file_special, a_fifo_or_a_device_is_refused_at_once_and_left_alone
     }
 }
 
+// A settings file linked to a folder since removed: saving names that folder.
+TEST(registry_file_special, a_link_to_a_missing_folder_names_the_folder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString missing = folder.filePath(QStringLiteral("убрана"));
+    const QString file = folder.filePath(QStringLiteral("registry.reg"));
+    ASSERT_TRUE(QFile::link(missing + QStringLiteral("/registry.reg"), file));
+    const auto controller = make_file_register_controller(file, "velmaris");
+    try {
+        controller->save_limitations({1, 2, 3, 4});
+        FAIL() << "no error";
+    } catch (const registry_error& error) {
+        EXPECT_NE(std::string(error.what()).find("папка «" + QDir::toNativeSeparators(missing).toStdString() +
+                                                 "» не найдена"),
+                  std::string::npos)
+            << error.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
 } // namespace
+

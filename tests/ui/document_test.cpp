@@ -401,6 +401,36 @@ TEST_F(DocumentCommands, AFailedSaveIsShownAndKeepsTheOldFile)
     EXPECT_EQ(shown_title(window), title + " - Прежний");
 }
 
+// Save as under a name longer than a file system takes, or onto a read-only
+// file: the message gives that cause. A name of 250 bytes is saved, and saved
+// again over itself.
+TEST_F(DocumentCommands, ASaveNamesTheCauseOfItsFailure)
+{
+    Tfrm_tax_rates window(settings(), facts());
+    child<QLineEdit>(window, "eTypeName").setText("Иванов");
+    const QString too_long = QDir(folder_).filePath(QString(127, QChar(u'ж')) + ".kvl"); // 258 bytes
+    auto shown = run(window, "aSaveFileAs", too_long);
+    ASSERT_EQ(kinds_of(shown), QStringList({"save", "error"}));
+    EXPECT_EQ(shown.back().text, "Не удалось сохранить документ «" + QDir::toNativeSeparators(too_long) +
+                                     "»: имя файла слишком длинное");
+
+    const QString longest = QDir(folder_).filePath(QString(123, QChar(u'ж')) + ".kvl"); // 250 bytes
+    EXPECT_EQ(kinds_of(run(window, "aSaveFileAs", longest)), QStringList{"save"});
+    child<QLineEdit>(window, "eTypeName").setText("Петров");
+    EXPECT_TRUE(run(window, "aSaveToXML").empty());
+    EXPECT_EQ(read_kvl_document(longest, QStringLiteral(",")).content.name, "Петров");
+
+    ASSERT_TRUE(QFile::setPermissions(longest, QFile::ReadOwner | QFile::ReadUser));
+    if (QFileInfo(longest).isWritable())
+        GTEST_SKIP() << "permissions do not stop this user";
+    child<QLineEdit>(window, "eTypeName").setText("Сидоров");
+    shown = run(window, "aSaveToXML");
+    ASSERT_EQ(kinds_of(shown), QStringList{"error"});
+    EXPECT_EQ(shown.back().text, "Не удалось сохранить документ «" + QDir::toNativeSeparators(longest) +
+                                     "»: файл только для чтения");
+    EXPECT_EQ(read_kvl_document(longest, QStringLiteral(",")).content.name, "Петров");
+}
+
 // How the caption follows the document file.
 TEST_F(DocumentCommands, CaptionFollowsTheFile)
 {

@@ -87,3 +87,44 @@ TEST(ReportPages, ProtocolsStayOnOnePageAndCellsBreakOnlyBetweenWords)
     }
     EXPECT_EQ(protocols, 12); // a table per window, each kept whole
 }
+
+namespace {
+
+QString numbered_lines(int count)
+{
+    QString html = QStringLiteral("<html><body>");
+    for (int line = 1; line <= count; ++line)
+        html += QStringLiteral("<p>Строка %1</p>").arg(line);
+    return html + QStringLiteral("</body></html>");
+}
+
+} // namespace
+
+// The layout's coordinates end at about 33.5 million units: at a resolution
+// high enough a few thousand lines reach past it, and the page is refused
+// instead of painted over itself or left blank.
+TEST(ReportPages, APageTooLongForTheLayoutIsRefusedUnpainted)
+{
+    const QString html = numbered_lines(3000);
+    struct resolution_case {
+        int dpi;
+        bool whole;
+    };
+    for (const auto [dpi, whole] : {resolution_case{300, true}, resolution_case{100000, false}}) {
+        QBuffer pdf;
+        pdf.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(dpi);
+        QTextDocument document;
+        lay_out_report(document, writer, html);
+        EXPECT_EQ(laid_out_whole(document), whole) << dpi << " dpi";
+
+        QBuffer painted;
+        painted.open(QIODevice::WriteOnly);
+        QPdfWriter target(&painted);
+        target.setPageSize(QPageSize(QPageSize::A4));
+        EXPECT_EQ(paint_report_pages(target, html, dpi), whole) << dpi << " dpi";
+        EXPECT_EQ(painted.data().isEmpty(), !whole) << dpi << " dpi";
+    }
+}
