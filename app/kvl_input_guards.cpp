@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace kvl {
@@ -103,7 +104,7 @@ std::pair<qint64, qint64> line_and_column(std::basic_string_view<Char> text, std
     qint64 line = 1;
     qint64 column = 1;
     for (std::size_t k = 0; k < at; ++k) {
-        const auto c = static_cast<std::uint32_t>(text[k]);
+        const auto c = static_cast<std::uint32_t>(static_cast<std::make_unsigned_t<Char>>(text[k]));
         if (c == '\n') {
             ++line;
             column = 1;

@@ -98,8 +98,10 @@ void year_list_item_class::add_items(const TItemsYear& items)
         }
         return {groups[static_cast<std::size_t>(index)], created};
     };
-    for (auto& item : items_)
-        group_for(item->get_year()).first.push_back(std::move(item));
+    for (auto& item : items_) {
+        const auto year = item->get_year();
+        group_for(year).first.push_back(std::move(item));
+    }
     items_.clear();
 
     year_counter added;

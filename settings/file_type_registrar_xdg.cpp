@@ -45,7 +45,7 @@ QString write_failure_reason(const QString& folder)
 // Without a home folder they would be relative: nothing is written then.
 QString user_folder(QStandardPaths::StandardLocation location)
 {
-    const QString folder = QStandardPaths::writableLocation(location);
+    QString folder = QStandardPaths::writableLocation(location);
     if (folder.isEmpty() || QDir::isRelativePath(folder))
         fail(QStringLiteral("Не найдена домашняя папка пользователя"));
     return folder;

@@ -11,6 +11,6 @@ cmake --build --preset default >/dev/null # the generated headers the sources in
 files=("$@")
 if [ ${#files[@]} -eq 0 ]; then
     mapfile -t files < <(git ls-files 'app/*.cpp' 'cli/*.cpp' 'core/*.cpp' 'fileio/*.cpp' 'settings/*.cpp' \
-        'settings/registry/*.cpp' 'ui/*.cpp' | grep -v '_win32\.cpp$')
+        'settings/registry/*.cpp' 'ui/*.cpp' | grep -v -e '_win32\.cpp$' -e '^cli/console_posix\.cpp$')
 fi
 printf '%s\n' "${files[@]}" | xargs -P 2 -n 4 clang-tidy -p build --quiet

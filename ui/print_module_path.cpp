@@ -7,7 +7,7 @@
 QString installed_print_module()
 {
     const QDir folder(QCoreApplication::applicationDirPath());
-    const QString beside = folder.filePath(QStringLiteral(VELMARIS_PRINT_MODULE_NAME));
+    QString beside = folder.filePath(QStringLiteral(VELMARIS_PRINT_MODULE_NAME));
     if (QFileInfo::exists(beside))
         return beside;
     return QDir::cleanPath(folder.filePath(QStringLiteral(VELMARIS_PRINT_MODULE_INSTALLED)));

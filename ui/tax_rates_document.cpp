@@ -158,7 +158,7 @@ QString Tfrm_tax_rates::ChooseFile(bool saving)
     // Until the dialog has been used it starts in the documents folder.
     const file_dialog_setup setup{FDocument.dialog_folder(), FDocument.dialog_file_name(), document_filter,
                                   document_suffix};
-    const QString chosen =
+    QString chosen =
         saving ? prompts().save_file_name(this, {}, setup) : prompts().open_file_name(this, {}, setup);
     if (!chosen.isEmpty())
         FDocument.remember_choice(chosen);

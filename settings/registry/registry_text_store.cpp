@@ -95,6 +95,7 @@ public:
     void write_strings(const std::vector<std::pair<std::string, std::string>>& values) override
     {
         std::vector<registry_text_value> entries;
+        entries.reserve(values.size());
         for (const auto& [name, value] : values)
             entries.push_back(text_entry(name, value));
         write(std::move(entries));
