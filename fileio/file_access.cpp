@@ -161,7 +161,7 @@ QString temporary_name(const QFileInfo& target)
     for (int k = 0; k < 6; ++k)
         suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
     const QString name = target.fileName() + QLatin1Char('.') + suffix;
-    if (QFile::encodeName(name).size() <= longest_file_name)
+    if (name.toUtf8().size() <= longest_file_name)
         return target.absolutePath() + QLatin1Char('/') + name;
     return target.absolutePath() + QStringLiteral("/.velmaris-") + suffix;
 }
@@ -173,7 +173,7 @@ replacing_file::replacing_file(const QString& path) : path_(path), target_(write
     const QFileInfo target(target_);
     // Checked here, as the temporary file's name may be short enough to open.
     if (target.isDir() || !QFileInfo(target.absolutePath()).isDir() ||
-        QFile::encodeName(target.fileName()).size() > longest_file_name || (target.exists() && !target.isWritable()))
+        target.fileName().toUtf8().size() > longest_file_name || (target.exists() && !target.isWritable()))
         fail(open_for_writing_failure(target_, QFileDevice::OpenError));
     if (open_unnamed_file(temporary_, target.absolutePath()))
         return;

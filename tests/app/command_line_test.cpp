@@ -3,6 +3,7 @@
 #include "app/kvl_document.h"
 #include "app/protocol_report.h"
 #include "support/app/case_data.h"
+#include "support/app/file_names.h"
 
 #include <gtest/gtest.h>
 
@@ -472,6 +473,8 @@ TEST_F(CommandLine, AReportNameOfTheLongestLengthsIsWrittenOrNamedTooLong)
 {
     const QString longest = folder.filePath(QString(123, QChar(u'ж')) + QStringLiteral(".htm")); // 250 bytes
     const QString too_long = folder.filePath(QString(126, QChar(u'ж')) + QStringLiteral(".html")); // 257 bytes
+    if (!file_system_takes(longest))
+        GTEST_SKIP() << "the file system here takes no name of this length";
     for (int time = 0; time < 2; ++time)
         EXPECT_EQ(run({example(), QStringLiteral("--periods=2,5,0,0"), QStringLiteral("--html=") + longest}).status, 0);
     EXPECT_TRUE(QFileInfo(longest).size() > 0);

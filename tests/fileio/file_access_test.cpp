@@ -1,6 +1,8 @@
 // What a failed write says: the real cause, in the user's words.
 #include "fileio/file_access.h"
 
+#include "support/app/file_names.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -51,8 +53,10 @@ TEST(file_access, a_name_of_nearly_the_longest_length_is_replaced)
     QTemporaryDir temp;
     ASSERT_TRUE(temp.isValid());
     const QString name = QString(123, QChar(u'ж')) + ".kvl"; // 246 + 4 bytes
-    ASSERT_EQ(QFile::encodeName(name).size(), 250);
+    ASSERT_EQ(name.toUtf8().size(), 250);
     const QString path = temp.filePath(name);
+    if (!file_system_takes(path))
+        GTEST_SKIP() << "the file system here takes no name of this length";
     for (const QByteArray& content : {QByteArray("first"), QByteArray("second")}) {
         write_file_atomically(path, content);
         QFile in(path);

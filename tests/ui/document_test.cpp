@@ -7,6 +7,7 @@
 #include "ui/subject_datasource.h"
 #include "window_test_support.h"
 #include "support/app/case_data.h"
+#include "support/app/file_names.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -415,6 +416,8 @@ TEST_F(DocumentCommands, ASaveNamesTheCauseOfItsFailure)
                                      "»: имя файла слишком длинное");
 
     const QString longest = QDir(folder_).filePath(QString(123, QChar(u'ж')) + ".kvl"); // 250 bytes
+    if (!file_system_takes(longest))
+        GTEST_SKIP() << "the file system here takes no name of this length";
     EXPECT_EQ(kinds_of(run(window, "aSaveFileAs", longest)), QStringList{"save"});
     child<QLineEdit>(window, "eTypeName").setText("Петров");
     EXPECT_TRUE(run(window, "aSaveToXML").empty());

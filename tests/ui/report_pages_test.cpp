@@ -8,6 +8,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QFontDatabase>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -46,9 +47,14 @@ long long page_of(qreal y, qreal page_height) { return static_cast<long long>(y 
 
 TEST(ReportPages, ProtocolsStayOnOnePageAndCellsBreakOnlyBetweenWords)
 {
+    // Where Qt finds no font at all (its offscreen platform under Wine), text
+    // has no true widths to lay out with.
+    if (QFontDatabase::families().isEmpty())
+        GTEST_SKIP() << "no fonts to lay the report out with";
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     QPdfWriter writer(&pdf);
+    writer.setResolution(300); // as the report is laid out for paper
     writer.setPageSize(QPageSize(QPageSize::A4));
     writer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     QTextDocument document;
