@@ -70,8 +70,8 @@ window_legal_assessment assess_legally(const tax_case& subject, const calendar_d
     return assess_window(facts, years_of(window), verdicts);
 }
 
-std::optional<release_amount> release_of(const tax_case& subject, const release_terms& terms,
-                                         const TItemsYear& window, const window_legal_assessment& legal)
+std::optional<release_amount> release_of(const tax_case& subject, const release_terms& terms, const TItemsYear& window,
+                                         const window_legal_assessment& legal)
 {
     if (legal.status != legal_status::assessed || !legal.liability)
         return std::nullopt;
@@ -121,7 +121,8 @@ std::string analysis_refusal(const tax_case& subject, const std::shared_ptr<limi
     for (const auto& list : {subject.debts, subject.liabilities})
         for (const auto& item : list->get_items())
             if (!std::isfinite(item->get_sum()))
-                return "Анализ не проведен: сумма за " + format_int(item->get_year()) + " год не является конечным числом";
+                return "Анализ не проведен: сумма за " + format_int(item->get_year()) +
+                       " год не является конечным числом";
     return {};
 }
 

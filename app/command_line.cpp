@@ -205,8 +205,8 @@ std::optional<command_line_options> parse_command_line(const QStringList& argume
         } else if (argument == QLatin1String("--group")) {
             parsed.group = true;
         } else if (is("--date") || is("--pay-date")) {
-            const QString name = argument.startsWith(QLatin1String("--date")) ? QStringLiteral("--date")
-                                                                              : QStringLiteral("--pay-date");
+            const QString name =
+                argument.startsWith(QLatin1String("--date")) ? QStringLiteral("--date") : QStringLiteral("--pay-date");
             const auto value = value_of(name);
             if (!value)
                 return std::nullopt;
@@ -268,7 +268,8 @@ std::optional<command_line_options> parse_command_line(const QStringList& argume
             }
         }
     }
-    if (!parsed.csv.isEmpty() && (parsed.files.size() != 1 || !parsed.html.isEmpty() || parsed.compare || parsed.assess)) {
+    if (!parsed.csv.isEmpty() &&
+        (parsed.files.size() != 1 || !parsed.html.isEmpty() || parsed.compare || parsed.assess)) {
         problem = QStringLiteral("--csv записывает таблицы одного документа: укажите один файл и не указывайте "
                                  "--html, --compare и --assess");
         return std::nullopt;
@@ -448,27 +449,26 @@ int run_command_line(const QStringList& arguments, QTextStream& out, QTextStream
         // The report's legal assessment and release follow the comparison.
         std::vector<window_legal_assessment> legal;
         std::vector<std::optional<release_amount>> release;
-        const auto outcome =
-            run_case(subject, limitations, assessment, [&](window_result&& window) {
-                if (!begun) {
-                    begin({});
-                    if (several && print)
-                        out << "== " << shown_name << '\n';
-                }
-                if (print)
-                    for (const auto& line : window.protocol->get_lines())
-                        out << QString::fromStdString(line) << '\n';
-                if (report)
-                    report->add_protocol(*window.protocol);
-                if (parsed->assess && print)
-                    add_assessment_lines(assessment_lines, window, terms, assessment.decimal_separator);
-                if (report) {
-                    legal.push_back(window.legal);
-                    release.push_back(window.release);
-                }
-                if (keep_comparison)
-                    comparison.push_back(std::move(window.comparison));
-            });
+        const auto outcome = run_case(subject, limitations, assessment, [&](window_result&& window) {
+            if (!begun) {
+                begin({});
+                if (several && print)
+                    out << "== " << shown_name << '\n';
+            }
+            if (print)
+                for (const auto& line : window.protocol->get_lines())
+                    out << QString::fromStdString(line) << '\n';
+            if (report)
+                report->add_protocol(*window.protocol);
+            if (parsed->assess && print)
+                add_assessment_lines(assessment_lines, window, terms, assessment.decimal_separator);
+            if (report) {
+                legal.push_back(window.legal);
+                release.push_back(window.release);
+            }
+            if (keep_comparison)
+                comparison.push_back(std::move(window.comparison));
+        });
         if (!outcome.refusal.empty()) {
             const QString refusal = QString::fromStdString(outcome.refusal);
             begin(refusal);

@@ -92,7 +92,8 @@ struct table_reader {
         const QString entry = QStringLiteral("«%1», запись %2: ").arg(caption).arg((position - 2) / 2 + 1);
         if (position % 2 == 0) {
             if (element.has_text) // the low 16 bits
-                year = static_cast<std::uint16_t>(read_or_zero(parse_int32(element.text), entry + QStringLiteral("год")));
+                year =
+                    static_cast<std::uint16_t>(read_or_zero(parse_int32(element.text), entry + QStringLiteral("год")));
         } else {
             if (element.has_text)
                 sum = read_or_zero(parse_decimal(element.text, decimal_separator), entry + QStringLiteral("сумма"));
@@ -362,4 +363,3 @@ kvl_document read_kvl_document(const QString& path, const QString& decimal_separ
     }
     return parse_kvl_document(content, native(path), decimal_separator);
 }
-

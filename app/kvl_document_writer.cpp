@@ -149,7 +149,8 @@ QByteArray kvl_document_xml(const kvl_document& document, const QString& decimal
     const std::string separator = decimal_separator.toStdString();
 
     QString out = QStringLiteral("<xml><definition_object>");
-    append_text_element(out, QLatin1StringView("type"), from_std(format_int(content.category ? int{*content.category} : -1)));
+    append_text_element(out, QLatin1StringView("type"),
+                        from_std(format_int(content.category ? int{*content.category} : -1)));
     append_text_element(out, QLatin1StringView("name"), content.name);
     append_table(out, QLatin1StringView("debts"), QLatin1StringView("count_debt_items"), content.debts->get_items(),
                  separator);

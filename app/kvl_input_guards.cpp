@@ -158,7 +158,8 @@ void unreadable_values::note(const QString& what, const std::string& text)
     if (++count > kept)
         return;
     const QString shown = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
-    first.push_back(what + QStringLiteral(" «%1»").arg(shown.size() > 20 ? shown.left(20) + QStringLiteral("…") : shown));
+    first.push_back(what +
+                    QStringLiteral(" «%1»").arg(shown.size() > 20 ? shown.left(20) + QStringLiteral("…") : shown));
 }
 
 QString unreadable_values::message(const QString& file_name) const

@@ -21,9 +21,8 @@ constexpr QLatin1StringView fine_divisor_element("fine_divisor");
 constexpr QLatin1StringView typed_penalties_element("typed_penalties");
 constexpr QLatin1StringView typed_fine_element("typed_fine");
 
-constexpr std::array<QLatin1StringView, 8> names{due_date_element,        group_element,
-                                                 assessment_date_element, pay_date_element,
-                                                 fine_percent_element,    fine_divisor_element,
+constexpr std::array<QLatin1StringView, 8> names{due_date_element,        group_element,        assessment_date_element,
+                                                 pay_date_element,        fine_percent_element, fine_divisor_element,
                                                  typed_penalties_element, typed_fine_element};
 
 bool valid_fine_percent(int percent)
@@ -31,7 +30,10 @@ bool valid_fine_percent(int percent)
     return percent == 0 || percent == fine_percent_unintentional || percent == fine_percent_intentional;
 }
 
-QString from_std(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString from_std(const std::string& text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 } // namespace
 

@@ -1,14 +1,14 @@
 #include "app/protocol_report.h"
 
 #include "app/money_text.h"
-#include "core/number_format.h"
-#include "core/year_list.h"
 #include "core/categories.h"
 #include "core/legal_assessment.h"
+#include "core/number_format.h"
 #include "core/penalty_rates.h"
-#include "core/release_payment.h"
-#include "core/protocol.h"
 #include "core/program_identity.h"
+#include "core/protocol.h"
+#include "core/release_payment.h"
+#include "core/year_list.h"
 #include "fileio/file_access.h"
 
 #include <QDir>
@@ -327,7 +327,8 @@ void protocol_report_writer::write_legal_assessment(const edition_comparison& co
             out_ << QStringLiteral("<td colspan=\"5\">%1</td></tr>\n").arg(escaped(unassessed_text(window)));
             continue;
         }
-        out_ << QStringLiteral("<td class=\"years\">%1</td><td>%2</td><td style=\"background-color: %3; color: #000000\">%4</td>")
+        out_ << QStringLiteral(
+                    "<td class=\"years\">%1</td><td>%2</td><td style=\"background-color: %3; color: #000000\">%4</td>")
                     .arg(escaped(format_date(window.offence_date)),
                          escaped(edition_verdict_text(window.law_at_time, window.verdict_at_time)),
                          html_color(color_of_category(window.applicable_verdict)),
@@ -358,14 +359,16 @@ void protocol_report_writer::write_release(const edition_comparison& comparison,
     out_ << QStringLiteral("<h3>Освобождение от уголовной ответственности при уплате (ст. 76.1 УК РФ)</h3>\n");
     const bool any = std::any_of(release.begin(), release.end(), [](const auto& amount) { return amount.has_value(); });
     if (!any) {
-        out_ << QStringLiteral("<p class=\"release-none\">Ни одно окно не является преступлением на дату оценки.</p>\n");
+        out_ << QStringLiteral(
+            "<p class=\"release-none\">Ни одно окно не является преступлением на дату оценки.</p>\n");
         return;
     }
     const QString typed = QStringLiteral(" (%1)").arg(escaped(release_typed_note));
     const auto sum = [this](double value) { return grouped_fixed2(value, locale_).toHtmlEscaped(); };
     // The fine's rate is the case's: it heads its column.
-    out_ << QStringLiteral("<table class=\"release\" width=\"100%\">\n<thead><tr><th>Финансовые годы</th><th>Дата уплаты</th>"
-                           "<th>Недоимка, руб</th><th>Пени, руб</th><th>Штраф %1, руб</th><th>Итого, руб</th></tr></thead>\n")
+    out_ << QStringLiteral(
+                "<table class=\"release\" width=\"100%\">\n<thead><tr><th>Финансовые годы</th><th>Дата уплаты</th>"
+                "<th>Недоимка, руб</th><th>Пени, руб</th><th>Штраф %1, руб</th><th>Итого, руб</th></tr></thead>\n")
                 .arg(escaped(fine_rate_text(terms_)));
     for (std::size_t k = 0; k < release.size(); ++k) {
         if (!release[k])

@@ -3,10 +3,10 @@
 // on this one shape.
 #pragma once
 
+#include "core/categories.h"
 #include "core/editions.h"
 #include "core/legal_assessment.h"
 #include "core/release_payment.h"
-#include "core/categories.h"
 #include "core/year_list.h"
 
 #include <QString>

@@ -21,12 +21,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTableView>
-#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -62,11 +62,15 @@ void bench_core(bool quick)
     const int n = quick ? 10000 : 100000;
     subject.debts = generated_list(n, 100000);
     subject.liabilities = generated_list(n, 1000000);
-    report_line("analysis, " + format_int(n) + " entries + " + format_int(n) + " liabilities", best_seconds(3, [&] {
-                    if (run_analysis(subject, limitations, {",", 2026}).protocols.size() != static_cast<std::size_t>(n - 1))
-                        std::abort();
-                }),
-                "(target: under 2 s for 100,000 + 100,000)");
+    report_line(
+        "analysis, " + format_int(n) + " entries + " + format_int(n) + " liabilities",
+        best_seconds(
+            3,
+            [&] {
+                if (run_analysis(subject, limitations, {",", 2026}).protocols.size() != static_cast<std::size_t>(n - 1))
+                    std::abort();
+            }),
+        "(target: under 2 s for 100,000 + 100,000)");
 }
 
 // The legal assessment and the release amount on top of the analysis: a
@@ -171,9 +175,9 @@ void bench_pdf(bool quick)
         subject.debts = generated_list(n, 1000000);
         subject.liabilities = generated_list(n, 5000000);
         const auto outcome = run_analysis(subject, limitations, {",", 2026});
-        const QString html = protocol_report_html(
-            {make_protocol_report(subject, limitations, outcome, QDateTime::currentDateTime())},
-            QLocale(QLocale::Russian, QLocale::Russia));
+        const QString html =
+            protocol_report_html({make_protocol_report(subject, limitations, outcome, QDateTime::currentDateTime())},
+                                 QLocale(QLocale::Russian, QLocale::Russia));
         const double took =
             best_seconds(1, [&] { write_protocol_pdf(folder.filePath(QStringLiteral("протокол.pdf")), html); });
         report_line("PDF of the protocol, " + format_int(n) + " entries", took);

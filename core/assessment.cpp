@@ -3,8 +3,8 @@
 #include "core/number_format.h"
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <utility>
 

@@ -16,7 +16,7 @@
 // What the assessment needs of the platform, handed in by its caller.
 struct assessment_environment {
     std::string decimal_separator = ",";
-    int current_year = 0; // the calendar year of today's date
+    int current_year = 0;  // the calendar year of today's date
     calendar_date today{}; // for the legal assessment; the protocol needs only the year
 };
 

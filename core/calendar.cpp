@@ -55,7 +55,10 @@ std::optional<calendar_date> parse_date(std::string_view text)
     return date;
 }
 
-calendar_date add_days(const calendar_date& date, int days) { return calendar_date{sys_days{date} + std::chrono::days{days}}; }
+calendar_date add_days(const calendar_date& date, int days)
+{
+    return calendar_date{sys_days{date} + std::chrono::days{days}};
+}
 
 int days_between(const calendar_date& from, const calendar_date& to)
 {

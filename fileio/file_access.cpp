@@ -234,7 +234,7 @@ void replacing_file::commit()
     // Closing forgets why a write failed: the reason is taken before.
     const auto write_failure = [this] {
         return file_error_text(temporary_.error() == QFileDevice::NoError ? QFileDevice::WriteError
-                                                                           : temporary_.error());
+                                                                          : temporary_.error());
     };
     if (temporary_.error() != QFileDevice::NoError || !temporary_.flush() || !sync_to_disk(temporary_))
         fail(write_failure());

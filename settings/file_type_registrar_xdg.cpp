@@ -320,9 +320,9 @@ void xdg_file_type_registrar_class::register_extension(const std::string& extens
         if (!xdg_mime.isEmpty()) {
             run_tool(xdg_mime, {QStringLiteral("default"), places.desktop_id, mime_type});
             // The desktop may keep its own choice: say so rather than report success.
-            const QString chosen =
-                QString::fromUtf8(tool_output(xdg_mime, {QStringLiteral("query"), QStringLiteral("default"), mime_type}))
-                    .trimmed();
+            const QString chosen = QString::fromUtf8(tool_output(xdg_mime, {QStringLiteral("query"),
+                                                                            QStringLiteral("default"), mime_type}))
+                                       .trimmed();
             if (chosen != places.desktop_id)
                 fail(QStringLiteral("Рабочий стол не сделал программу основной для файлов %1: открывать их будет %2")
                          .arg(QString::fromUtf8(program_identity::document_extension),

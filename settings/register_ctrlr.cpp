@@ -1,7 +1,7 @@
 #include "settings/register_ctrlr.h"
 
-#include "core/number_format.h"
 #include "core/categories.h"
+#include "core/number_format.h"
 #include "core/program_identity.h"
 
 #include <algorithm>

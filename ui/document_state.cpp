@@ -17,10 +17,7 @@ void document_state::take_file(const QString& file)
     modified_ = false;
 }
 
-QString document_state::dialog_folder() const
-{
-    return dialog_folder_.isEmpty() ? documents_folder_ : dialog_folder_;
-}
+QString document_state::dialog_folder() const { return dialog_folder_.isEmpty() ? documents_folder_ : dialog_folder_; }
 
 void document_state::propose_save_as(const QString& case_name, const QString& suffix)
 {

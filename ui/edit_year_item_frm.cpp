@@ -12,7 +12,6 @@
 #include <QFontMetrics>
 #include <QRegularExpressionValidator>
 
-
 Tfrm_edit_year_item::Tfrm_edit_year_item(QWidget* owner, const QString& decimal_separator,
                                          std::shared_ptr<year_item_interface> item)
     : QDialog(owner), ui(std::make_unique<Ui::Tfrm_edit_year_item>()), FItem(std::move(item)),
@@ -72,8 +71,7 @@ bool Tfrm_edit_year_item::StoreItem()
     // What is left as shown is the item's own and is not checked again (a
     // document may hold any year); the sum shows two decimals, and left as
     // shown the item keeps its own.
-    const bool year_typed =
-        !FItem || ui->eTaxRateYear->text() != QString::fromStdString(format_int(FItem->get_year()));
+    const bool year_typed = !FItem || ui->eTaxRateYear->text() != QString::fromStdString(format_int(FItem->get_year()));
     const bool sum_typed = !FItem || ui->eTaxRateSum->text() != FShownSum;
     const QString year_problem = year_typed ? year_entry_refusal(ui->eTaxRateYear->text()) : QString();
     const QString sum_problem = sum_typed ? sum_entry_refusal(ui->eTaxRateSum->text(), FDecimalSeparator) : QString();

@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,13 +18,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBrowser>
 #include <QVBoxLayout>
-#include <QCoreApplication>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <array>
@@ -34,10 +34,7 @@ namespace {
 constexpr int first_assessable_year = 1992;
 constexpr int last_assessable_year = 2100;
 
-QString from_std(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+QString from_std(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QString date_text(const calendar_date& date) { return from_std(format_date(date)); }
 
@@ -62,8 +59,8 @@ QTableWidgetItem* cell(const QString& text)
 constexpr std::array<int, 3> fine_percents{fine_percent_intentional, fine_percent_unintentional, 0};
 
 const std::array<QString, 9> window_columns{
-    QStringLiteral("Годы"),        QStringLiteral("Окончено"),       QStringLiteral("Закон на момент деяния"),
-    QStringLiteral("Применяется"), QStringLiteral("Квалификация"),   QStringLiteral("Тяжесть"),
+    QStringLiteral("Годы"),          QStringLiteral("Окончено"),        QStringLiteral("Закон на момент деяния"),
+    QStringLiteral("Применяется"),   QStringLiteral("Квалификация"),    QStringLiteral("Тяжесть"),
     QStringLiteral("Срок давности"), QStringLiteral("Окончание срока"), QStringLiteral("Осталось дней")};
 
 } // namespace
@@ -120,8 +117,8 @@ legal_assessment_view::legal_assessment_view(QWidget* parent) : QWidget(parent)
     suspension->setObjectName(QStringLiteral("lSuspensionNote"));
     layout->addWidget(suspension);
 
-    auto* release_box = new QGroupBox(QStringLiteral("Освобождение от ответственности при уплате (ст. 76.1 УК РФ)"),
-                                      content);
+    auto* release_box =
+        new QGroupBox(QStringLiteral("Освобождение от ответственности при уплате (ст. 76.1 УК РФ)"), content);
     auto* release_layout = new QVBoxLayout(release_box);
     release_layout->addWidget(make_release_terms());
     release_ = new QTextBrowser(release_box);
@@ -447,7 +444,10 @@ void legal_assessment_view::clear_result()
     stale_->hide();
 }
 
-QString legal_assessment_view::money(double value) const { return grouped_fixed2(value, locale_) + QStringLiteral(" руб"); }
+QString legal_assessment_view::money(double value) const
+{
+    return grouped_fixed2(value, locale_) + QStringLiteral(" руб");
+}
 
 void legal_assessment_view::show_result(const analysis_outcome& outcome, const release_terms& terms,
                                         const calendar_date& assessment_date)
@@ -487,7 +487,8 @@ void legal_assessment_view::show_result(const analysis_outcome& outcome, const r
         windows_->setItem(row, 8, cell(liability.expired ? QStringLiteral("—") : QString::number(liability.days_left)));
     }
     windows_->resizeColumnsToContents();
-    windows_->setToolTip(QStringLiteral("Правовая оценка на %1 (ст.ст. 9, 10, 15, 78 УК РФ)").arg(date_text(assessment_date)));
+    windows_->setToolTip(
+        QStringLiteral("Правовая оценка на %1 (ст.ст. 9, 10, 15, 78 УК РФ)").arg(date_text(assessment_date)));
     release_->setHtml(release_html(outcome, terms));
 }
 
@@ -510,8 +511,8 @@ QString legal_assessment_view::release_html(const analysis_outcome& outcome, con
         };
         row(QStringLiteral("Недоимка"), money(amount.arrears));
         if (!amount.penalties_computed) {
-            row(QStringLiteral("Пени"), QStringLiteral("не рассчитаны (нет ставок до %1)")
-                                            .arg(date_text(penalty_rate_rows().front().from)));
+            row(QStringLiteral("Пени"),
+                QStringLiteral("не рассчитаны (нет ставок до %1)").arg(date_text(penalty_rate_rows().front().from)));
         } else {
             row(QStringLiteral("Пени по %1").arg(date_text(terms.pay_date)),
                 money(amount.penalties) + (amount.penalties_typed ? typed : QString()));

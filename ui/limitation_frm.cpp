@@ -2,8 +2,8 @@
 
 #include "ui_limitation_frm.h"
 
-#include "core/number_format.h"
 #include "core/categories.h"
+#include "core/number_format.h"
 #include "settings/register_ctrlr.h"
 #include "ui/hourglass.h"
 #include "ui/user_prompts.h"

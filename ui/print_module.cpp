@@ -8,8 +8,7 @@
 
 #include <type_traits>
 
-extern "C" Q_DECL_EXPORT bool velmaris_print_page(QWidget* parent, const QString& html,
-                                                  print_dialog_runner run_dialog)
+extern "C" Q_DECL_EXPORT bool velmaris_print_page(QWidget* parent, const QString& html, print_dialog_runner run_dialog)
 {
     static_assert(std::is_same_v<decltype(&velmaris_print_page), print_page_function>);
     QPrinter printer(QPrinter::HighResolution);

@@ -5,8 +5,8 @@
 #include "ui/background_analysis.h"
 #include "ui/case_undo.h"
 
-#include "core/number_format.h"
 #include "core/categories.h"
+#include "core/number_format.h"
 #include "core/program_identity.h"
 #include "settings/register_ctrlr.h"
 #include "ui/hourglass.h"

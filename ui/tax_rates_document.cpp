@@ -114,8 +114,12 @@ void Tfrm_tax_rates::LoadDocument(bool ask, QString file_name)
 
 tax_case Tfrm_tax_rates::CurrentCase() const
 {
-    return {face_of_index(ui->cbxTypeSelect->currentIndex()), ui->eTypeName->text(), ui->gbDebts->source().get_year_list(),
-            ui->gbLiab->source().get_year_list(), SelectedEdition().id, FLegalSettings};
+    return {face_of_index(ui->cbxTypeSelect->currentIndex()),
+            ui->eTypeName->text(),
+            ui->gbDebts->source().get_year_list(),
+            ui->gbLiab->source().get_year_list(),
+            SelectedEdition().id,
+            FLegalSettings};
 }
 
 void Tfrm_tax_rates::ClearTables()
@@ -158,8 +162,7 @@ QString Tfrm_tax_rates::ChooseFile(bool saving)
     // Until the dialog has been used it starts in the documents folder.
     const file_dialog_setup setup{FDocument.dialog_folder(), FDocument.dialog_file_name(), document_filter,
                                   document_suffix};
-    QString chosen =
-        saving ? prompts().save_file_name(this, {}, setup) : prompts().open_file_name(this, {}, setup);
+    QString chosen = saving ? prompts().save_file_name(this, {}, setup) : prompts().open_file_name(this, {}, setup);
     if (!chosen.isEmpty())
         FDocument.remember_choice(chosen);
     return chosen;

@@ -50,13 +50,13 @@ void Tfrm_tax_rates::SaveReport(const QString& caption, const QString& filter, c
 {
     WithCurrentReport([this, caption, filter, suffix, write] {
         // "Иванов - протокол 12.12.2026.html": the document's name and the date.
-        const QString document =
-            FDocument.caption_name().isEmpty() ? QStringLiteral("Без имени")
-                                               : window_caption_name(FDocument.caption_name());
+        const QString document = FDocument.caption_name().isEmpty() ? QStringLiteral("Без имени")
+                                                                    : window_caption_name(FDocument.caption_name());
         const QString proposed = document + QStringLiteral(" - протокол ") +
                                  QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")) + QLatin1Char('.') +
                                  suffix;
-        const QString path = prompts().save_file_name(this, caption, {FDocument.documents_folder(), proposed, filter, suffix});
+        const QString path =
+            prompts().save_file_name(this, caption, {FDocument.documents_folder(), proposed, filter, suffix});
         if (!path.isEmpty())
             write(path, ReportToWrite());
     });
@@ -80,7 +80,6 @@ void Tfrm_tax_rates::aSaveProtocolPdfExecute()
 
 void Tfrm_tax_rates::aPrintProtocolExecute()
 {
-    WithCurrentReport([this] {
-        print_protocol(FFacts.print_module, this, protocol_report_html({ReportToWrite()}, FFacts.locale));
-    });
+    WithCurrentReport(
+        [this] { print_protocol(FFacts.print_module, this, protocol_report_html({ReportToWrite()}, FFacts.locale)); });
 }

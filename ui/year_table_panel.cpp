@@ -135,7 +135,8 @@ void year_table_panel::CopyRows()
             selected.push_back(snapshot[static_cast<std::size_t>(row)]);
     if (selected.empty())
         return;
-    QGuiApplication::clipboard()->setMimeData(table_rows_mime_data(rows_of_items(selected), FFacts.decimal_separator()));
+    QGuiApplication::clipboard()->setMimeData(
+        table_rows_mime_data(rows_of_items(selected), FFacts.decimal_separator()));
 }
 
 void year_table_panel::PasteRows()

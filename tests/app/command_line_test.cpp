@@ -348,8 +348,8 @@ TEST_F(CommandLine, TheStreamedReportIsThePageOfTheWholeReports)
 TEST_F(CommandLine, AssessesEachWindowOnADate)
 {
     stored = periods(2, 2, 2, 6);
-    const QString person = document(QStringLiteral("person.kvl"), 0, {{2021, 0}, {2022, 0}},
-                                    {{2021, 1500000}, {2022, 1500000}});
+    const QString person =
+        document(QStringLiteral("person.kvl"), 0, {{2021, 0}, {2022, 0}}, {{2021, 1500000}, {2022, 1500000}});
     const QString company =
         document(QStringLiteral("company.kvl"), 1, {{2022, 1000000}, {2023, 1000000}, {2024, 1000000}},
                  {{2022, 10000000}, {2023, 10000000}, {2024, 10000000}});
@@ -400,9 +400,9 @@ TEST_F(CommandLine, AssessesEachWindowOnADate)
         EXPECT_EQ(run(c.arguments).out + c.lines, result.out) << "the protocol comes first, unchanged";
     }
 
-    for (const QString& bad : {QStringLiteral("--date=31.02.2026"), QStringLiteral("--due=2024"),
-                               QStringLiteral("--due=1991=01.01.1992"), QStringLiteral("--fine=30"),
-                               QStringLiteral("--fine-divisor=0"), QStringLiteral("--pay-date=2026-12-13")}) {
+    for (const QString& bad :
+         {QStringLiteral("--date=31.02.2026"), QStringLiteral("--due=2024"), QStringLiteral("--due=1991=01.01.1992"),
+          QStringLiteral("--fine=30"), QStringLiteral("--fine-divisor=0"), QStringLiteral("--pay-date=2026-12-13")}) {
         const auto refused = run({person, QStringLiteral("--assess"), bad});
         EXPECT_EQ(refused.status, 64) << bad.toStdString();
         EXPECT_EQ(refused.out, QString()) << bad.toStdString();
@@ -418,7 +418,8 @@ TEST_F(CommandLine, ReadsACaseFromCsvAndWritesTheTablesOfADocument)
     EXPECT_EQ(exported.out + exported.err, QString()) << "the tables, not the analysis";
     QFile written(tables);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(written.readAll().startsWith("\xEF\xBB\xBFТаблица;Год;Сумма\nдолжны были быть уплачены;2007;1000000\n"));
+    EXPECT_TRUE(
+        written.readAll().startsWith("\xEF\xBB\xBFТаблица;Год;Сумма\nдолжны были быть уплачены;2007;1000000\n"));
     written.close();
 
     const auto analysed = run({tables, QStringLiteral("--category"), QStringLiteral("0")});
@@ -443,8 +444,9 @@ TEST_F(CommandLine, CsvOptionsThatMakeNoSenseShowTheUsage)
         QStringList arguments;
         QString problem;
     } cases[] = {
-        {{tables}, "в файле CSV нет категории дела: укажите --category 0 (физическое лицо) или 1 (юридическое лицо) для " +
-                       tables},
+        {{tables},
+         "в файле CSV нет категории дела: укажите --category 0 (физическое лицо) или 1 (юридическое лицо) для " +
+             tables},
         {{document, QStringLiteral("--category"), QStringLiteral("2")},
          "--category нужно указать один раз: 0 (физическое лицо) или 1 (юридическое лицо): 2"},
         {{document, example(QStringLiteral("другое.kvl")), QStringLiteral("--csv"), tables},
@@ -452,8 +454,7 @@ TEST_F(CommandLine, CsvOptionsThatMakeNoSenseShowTheUsage)
         {{document, QStringLiteral("--csv"), tables, QStringLiteral("--compare")},
          "--csv записывает таблицы одного документа: укажите один файл и не указывайте --html, --compare и --assess"},
         {{document, QStringLiteral("--csv"), document},
-         "таблицы нельзя записать в сам документ «" + QDir::toNativeSeparators(document) +
-             "»: документ был бы утерян"},
+         "таблицы нельзя записать в сам документ «" + QDir::toNativeSeparators(document) + "»: документ был бы утерян"},
     };
     for (const auto& c : cases) {
         const auto result = run(c.arguments);
@@ -471,7 +472,7 @@ TEST_F(CommandLine, CsvOptionsThatMakeNoSenseShowTheUsage)
 // a name longer than a file system takes the message says just that.
 TEST_F(CommandLine, AReportNameOfTheLongestLengthsIsWrittenOrNamedTooLong)
 {
-    const QString longest = folder.filePath(QString(123, QChar(u'ж')) + QStringLiteral(".htm")); // 250 bytes
+    const QString longest = folder.filePath(QString(123, QChar(u'ж')) + QStringLiteral(".htm"));   // 250 bytes
     const QString too_long = folder.filePath(QString(126, QChar(u'ж')) + QStringLiteral(".html")); // 257 bytes
     if (!file_system_takes(longest))
         GTEST_SKIP() << "the file system here takes no name of this length";
@@ -480,8 +481,7 @@ TEST_F(CommandLine, AReportNameOfTheLongestLengthsIsWrittenOrNamedTooLong)
     EXPECT_TRUE(QFileInfo(longest).size() > 0);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 2) << "the document and the report";
 
-    const auto failed =
-        run({example(), QStringLiteral("--periods=2,5,0,0"), QStringLiteral("--html=") + too_long});
+    const auto failed = run({example(), QStringLiteral("--periods=2,5,0,0"), QStringLiteral("--html=") + too_long});
     EXPECT_EQ(failed.status, 2);
     EXPECT_TRUE(failed.err.contains(QStringLiteral("имя файла слишком длинное"))) << failed.err.toStdString();
 }

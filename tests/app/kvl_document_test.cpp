@@ -57,7 +57,12 @@ void PrintTo(const contents& c, std::ostream* out)
 contents contents_of(const kvl_document& document)
 {
     const tax_case& c = document.content;
-    return {c.category ? int{*c.category} : -1, document.has_category, c.name, document.has_name, rows(*c.debts), rows(*c.liabilities)};
+    return {c.category ? int{*c.category} : -1,
+            document.has_category,
+            c.name,
+            document.has_name,
+            rows(*c.debts),
+            rows(*c.liabilities)};
 }
 
 // What a parse gives: the document's contents or the error's message.
@@ -355,9 +360,8 @@ TEST(KvlDocument, ValuesReadAsZeroAreNamed)
     QByteArray pairs = "<c>12</c>";
     for (int k = 0; k < 12; ++k)
         pairs += "<y>y</y><s>1</s>";
-    const QString many =
-        parse_kvl_document(kvl("<type>0</type><name>n</name>", pairs), QStringLiteral("b.kvl"), comma)
-            .unreadable.message(QStringLiteral("b.kvl"));
+    const QString many = parse_kvl_document(kvl("<type>0</type><name>n</name>", pairs), QStringLiteral("b.kvl"), comma)
+                             .unreadable.message(QStringLiteral("b.kvl"));
     EXPECT_EQ(many.count('\n'), 11) << "ten values and how many more";
     EXPECT_TRUE(many.endsWith("— и еще 2"));
 }
@@ -699,7 +703,8 @@ TEST(KvlDocument, DamagedLegalValuesAreErrorsNamingTheFile)
         const char* file;
         const char* reason;
     } cases[] = {
-        {"DueDateNotADate.kvl", "повреждён: неверное значение «31.02.2023»: срок уплаты налога за 2022 год (ДД.ММ.ГГГГ)"},
+        {"DueDateNotADate.kvl",
+         "повреждён: неверное значение «31.02.2023»: срок уплаты налога за 2022 год (ДД.ММ.ГГГГ)"},
         {"DueDateWithoutYear.kvl", "повреждён: у срока уплаты налога не указан год"},
         {"DueDateYearTwice.kvl", "повреждён: срок уплаты налога за 2022 год указан более одного раза"},
         {"GroupFlagNotZeroOrOne.kvl",

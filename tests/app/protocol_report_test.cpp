@@ -193,9 +193,9 @@ std::multimap<QString, std::vector<QStringList>> tables_of(const QString& html)
             continue;
         const auto name = xml.name();
         if (name == QLatin1String("table"))
-            rows = &tables.emplace(xml.attributes().value(QLatin1String("class")).toString(),
-                                   std::vector<QStringList>{})
-                        ->second;
+            rows =
+                &tables.emplace(xml.attributes().value(QLatin1String("class")).toString(), std::vector<QStringList>{})
+                     ->second;
         else if (name == QLatin1String("tr") && rows)
             rows->emplace_back();
         else if ((name == QLatin1String("td") || name == QLatin1String("th")) && rows)
@@ -277,8 +277,8 @@ TEST(ProtocolReport, CarriesTheLegalAssessmentAndTheReleaseForTheCaseFile)
         EXPECT_TRUE(rules.contains(QString::fromUtf8(source))) << source;
     EXPECT_EQ(only("legal-note"), QStringLiteral("Приостановление срока давности (ч. 3 ст. 78 УК РФ) не учитывается."));
     const QString sources = only("release-sources");
-    for (const char* source : {"ч. 1 ст. 76.1 УК РФ", "ст. 75 НК РФ", "№ 3894-У", "№ 497", "ст. 122",
-                               "Ставки известны по 27.07.2026."})
+    for (const char* source :
+         {"ч. 1 ст. 76.1 УК РФ", "ст. 75 НК РФ", "№ 3894-У", "№ 497", "ст. 122", "Ставки известны по 27.07.2026."})
         EXPECT_TRUE(sources.contains(QString::fromUtf8(source))) << source;
     EXPECT_EQ(only("release-estimate"), QStringLiteral("оценка; расчет пеней и штрафа для освобождения представляет "
                                                        "налоговый орган, ч. 2 ст. 28.1 УПК РФ"));
@@ -297,11 +297,11 @@ TEST(ProtocolReport, LegalSectionsOfACaseWithoutACrimeAndOfARefusal)
     const auto limitations = periods(2, 2, 2, 6);
     auto subject = case_of(0, {{2022, 10}}, {{2022, 1000}});
     const auto report = [&] {
-        return protocol_report_html({make_protocol_report(subject, limitations,
-                                                          run_analysis(subject, limitations,
-                                                                       {",", 2026, make_date(13, 12, 2026)}),
-                                                          QDateTime(QDate(2026, 12, 13), QTime(9, 0)))},
-                                    russian);
+        return protocol_report_html(
+            {make_protocol_report(subject, limitations,
+                                  run_analysis(subject, limitations, {",", 2026, make_date(13, 12, 2026)}),
+                                  QDateTime(QDate(2026, 12, 13), QTime(9, 0)))},
+            russian);
     };
     const QString harmless = report();
     EXPECT_EQ(tables_of(harmless).find(QStringLiteral("legal"))->second.at(1).value(4),

@@ -184,8 +184,7 @@ TEST(Assessment, NoLimitationLineWhenNotLargeOrWithoutDefinition)
 
 TEST(Assessment, ExecuteRebuildsTheSameProtocol)
 {
-    taxrate_algorithm_class assessment(periods(2, 5), list_of({{2007, 1000000}}), 0,
-                                       assessment_environment{".", 2026});
+    taxrate_algorithm_class assessment(periods(2, 5), list_of({{2007, 1000000}}), 0, assessment_environment{".", 2026});
     assessment.set_items(items_of({{2007, 1}}));
     assessment.execute();
     const auto first = assessment.get_report()->get_lines();

@@ -6,7 +6,8 @@ TEST(calendar, reads_and_writes_russian_dates)
 {
     EXPECT_EQ(format_date(make_date(5, 3, 2024)), "05.03.2024");
     EXPECT_EQ(parse_date("29.02.2024"), make_date(29, 2, 2024));
-    for (const char* bad : {"29.02.2023", "1.03.2024", "01.13.2024", "01.03.24", "01-03-2024", "aa.bb.cccc", "", "00.01.2020"})
+    for (const char* bad :
+         {"29.02.2023", "1.03.2024", "01.13.2024", "01.03.24", "01-03-2024", "aa.bb.cccc", "", "00.01.2020"})
         EXPECT_FALSE(parse_date(bad)) << bad;
 }
 

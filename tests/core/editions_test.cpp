@@ -1,5 +1,5 @@
-#include "core/editions.h"
 #include "core/assessment.h"
+#include "core/editions.h"
 
 #include <gtest/gtest.h>
 

@@ -101,9 +101,9 @@ TEST(TableText, CountsTheColumnsOfATextsLines)
         {"\n \n\t\n", 0, 0},
         {"2019\n2020\r\n", 1, 1},
         {"2019\t1\t2\n2020;3;4;5\n", 3, 4},
-        {"2019\t1\t\t\n", 2, 2},               // the empty cells of a wider selection
-        {"2019,1500000,50\n2020,1\n", 2, 2},     // a comma line splits once
-        {"Год\n2019\t1\n", 1, 2},               // a one-column header over rows
+        {"2019\t1\t\t\n", 2, 2},             // the empty cells of a wider selection
+        {"2019,1500000,50\n2020,1\n", 2, 2}, // a comma line splits once
+        {"Год\n2019\t1\n", 1, 2},            // a one-column header over rows
     };
     for (const auto& c : cases) {
         const auto columns = columns_of_table_text(c.text);

@@ -179,9 +179,9 @@ TEST(file_access_posix, another_users_symlink_in_a_shared_folder_is_refused)
         const std::string message = failure_of([&] { write_file_atomically(link, "new"); });
         EXPECT_EQ(contents(target), refused ? "old" : "new") << owner;
         if (refused)
-            EXPECT_NE(message.find("символическая ссылка другого пользователя в общей папке «" + shared.toStdString() +
-                                   "»"),
-                      std::string::npos)
+            EXPECT_NE(
+                message.find("символическая ссылка другого пользователя в общей папке «" + shared.toStdString() + "»"),
+                std::string::npos)
                 << message;
         else
             EXPECT_EQ(message, "") << owner;

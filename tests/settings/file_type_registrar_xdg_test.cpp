@@ -274,9 +274,8 @@ TEST_F(xdg_registration, a_default_the_desktop_does_not_take_is_reported)
     put(xdg_mime, "#!/bin/sh\n[ \"$1\" = query ] && echo other.desktop\nexit 0\n");
     ASSERT_TRUE(QFile::setPermissions(xdg_mime, QFile::ReadOwner | QFile::ExeOwner));
     const auto before = files();
-    const auto registration = controller([&xdg_mime](const QString& name) {
-        return name == QStringLiteral("xdg-mime") ? xdg_mime : QString();
-    });
+    const auto registration = controller(
+        [&xdg_mime](const QString& name) { return name == QStringLiteral("xdg-mime") ? xdg_mime : QString(); });
     try {
         registration.register_extension(".kvl");
         FAIL() << "registered";

@@ -68,8 +68,8 @@ TEST(registry_file_special, a_link_to_a_missing_folder_names_the_folder)
         controller->save_limitations({1, 2, 3, 4});
         FAIL() << "no error";
     } catch (const registry_error& error) {
-        EXPECT_NE(std::string(error.what()).find("папка «" + QDir::toNativeSeparators(missing).toStdString() +
-                                                 "» не найдена"),
+        EXPECT_NE(std::string(error.what())
+                      .find("папка «" + QDir::toNativeSeparators(missing).toStdString() + "» не найдена"),
                   std::string::npos)
             << error.what();
     }
@@ -77,4 +77,3 @@ TEST(registry_file_special, a_link_to_a_missing_folder_names_the_folder)
 }
 
 } // namespace
-

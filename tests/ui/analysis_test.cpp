@@ -1,8 +1,8 @@
 // "Проанализировать": the refusals, the windows and the coloured protocol.
 #include "ui/tax_rates.h"
 
-#include "core/year_list.h"
 #include "core/protocol.h"
+#include "core/year_list.h"
 #include "settings/register_ctrlr.h"
 #include "ui/background_analysis.h"
 #include "ui/protocol_writer.h"

@@ -3,8 +3,8 @@
 #include "ui/compare_editions_frm.h"
 
 #include "app/analysis_run.h"
-#include "window_test_support.h"
 #include "support/app/case_data.h"
+#include "window_test_support.h"
 
 #include <QHeaderView>
 #include <QLabel>

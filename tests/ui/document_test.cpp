@@ -4,10 +4,10 @@
 
 #include "app/kvl_document.h"
 #include "core/tax_rates_ntrf.h"
-#include "ui/subject_datasource.h"
-#include "window_test_support.h"
 #include "support/app/case_data.h"
 #include "support/app/file_names.h"
+#include "ui/subject_datasource.h"
+#include "window_test_support.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -412,8 +412,8 @@ TEST_F(DocumentCommands, ASaveNamesTheCauseOfItsFailure)
     const QString too_long = QDir(folder_).filePath(QString(127, QChar(u'ж')) + ".kvl"); // 258 bytes
     auto shown = run(window, "aSaveFileAs", too_long);
     ASSERT_EQ(kinds_of(shown), QStringList({"save", "error"}));
-    EXPECT_EQ(shown.back().text, "Не удалось сохранить документ «" + QDir::toNativeSeparators(too_long) +
-                                     "»: имя файла слишком длинное");
+    EXPECT_EQ(shown.back().text,
+              "Не удалось сохранить документ «" + QDir::toNativeSeparators(too_long) + "»: имя файла слишком длинное");
 
     const QString longest = QDir(folder_).filePath(QString(123, QChar(u'ж')) + ".kvl"); // 250 bytes
     if (!file_system_takes(longest))
@@ -429,8 +429,8 @@ TEST_F(DocumentCommands, ASaveNamesTheCauseOfItsFailure)
     child<QLineEdit>(window, "eTypeName").setText("Сидоров");
     shown = run(window, "aSaveToXML");
     ASSERT_EQ(kinds_of(shown), QStringList{"error"});
-    EXPECT_EQ(shown.back().text, "Не удалось сохранить документ «" + QDir::toNativeSeparators(longest) +
-                                     "»: файл только для чтения");
+    EXPECT_EQ(shown.back().text,
+              "Не удалось сохранить документ «" + QDir::toNativeSeparators(longest) + "»: файл только для чтения");
     EXPECT_EQ(read_kvl_document(longest, QStringLiteral(",")).content.name, "Петров");
 }
 

@@ -122,9 +122,9 @@ TEST_F(EditYearItemDialog, ConvertsTypedTextAndRefusesWhatCannotBeEntered)
         {"2005", "1500,5", 2005, 1500.5, {}},
         {"2005", "1500.5", 2005, 1500.5, {}}, // the separator the regional settings do not use
         {"2005", ",5", 2005, 0.5, {}},
-        {"2100", "1 500,00", 2100, 1500, {}},                         // sums typed as the tables show them
-        {"1992", "1\u00a0500\u00a0000,25", 1992, 1500000.25, {}},      // with the no-break blank of the locale
-        {"2005", "123456789012345", 2005, 123456789012345.0, {}},     // 15 digits are kept
+        {"2100", "1 500,00", 2100, 1500, {}},                     // sums typed as the tables show them
+        {"1992", "1\u00a0500\u00a0000,25", 1992, 1500000.25, {}}, // with the no-break blank of the locale
+        {"2005", "123456789012345", 2005, 123456789012345.0, {}}, // 15 digits are kept
         {"2005", "-0", 2005, 0, {}},
         {"", "1", -1, 0, not_a_year},
         {"65536", "1", -1, 0, not_a_year},

@@ -139,7 +139,8 @@ TEST_F(KeyboardOnly, AddTwoRowsAnalyseAndSave)
     // A button's shortcut clicks it a moment later, as the click is animated.
     auto& box = child<QPlainTextEdit>(*window, "rProtocol");
     EXPECT_TRUE(QTest::qWaitFor([&box] { return !box.toPlainText().isEmpty(); }, 2000));
-    EXPECT_TRUE(child<QPlainTextEdit>(*window, "rProtocol").toPlainText().contains("\nРасчет финансовых лет: 2007,2009"))
+    EXPECT_TRUE(
+        child<QPlainTextEdit>(*window, "rProtocol").toPlainText().contains("\nРасчет финансовых лет: 2007,2009"))
         << child<QPlainTextEdit>(*window, "rProtocol").toPlainText().left(80).toStdString();
 
     const QString file = documents_folder_.filePath("по клавишам.kvl");

@@ -80,7 +80,8 @@ TEST_F(LegalAssessmentView, ShowsEachWindowBesideTheProtocolAfterAnAnalysis)
     EXPECT_EQ(row(1).value(0), QStringLiteral("2022,2024"));
     EXPECT_FALSE(stale());
     const QString release = release_text();
-    EXPECT_TRUE(release.contains(QStringLiteral("2021,2022,2024: освобождение при уплате по 13.12.2026"))) << release.toStdString();
+    EXPECT_TRUE(release.contains(QStringLiteral("2021,2022,2024: освобождение при уплате по 13.12.2026")))
+        << release.toStdString();
     EXPECT_TRUE(release.contains(QStringLiteral("Недоимка 50 000 000,00 руб"))) << release.toStdString();
     EXPECT_TRUE(release.contains(QStringLiteral("Штраф (40 %)"))) << release.toStdString();
     EXPECT_TRUE(release.contains(QStringLiteral("ч. 2 ст. 28.1 УПК РФ"))) << release.toStdString();
@@ -106,8 +107,7 @@ TEST_F(LegalAssessmentView, ChangesReachTheNextAnalysis)
          QStringLiteral("истекает 28.03.2027")},
         {"by a group", [](QWidget& w) { child<QCheckBox>(w, "cbGroup").setChecked(true); }, 4,
          QStringLiteral("ч. 2 ст. 199 УК РФ (п. \"а\")")},
-        {"a due date set by hand",
-         [](QWidget& w) { child<QDateEdit>(w, "dueDate2024").setDate(QDate(2025, 7, 1)); }, 1,
+        {"a due date set by hand", [](QWidget& w) { child<QDateEdit>(w, "dueDate2024").setDate(QDate(2025, 7, 1)); }, 1,
          QStringLiteral("01.07.2025")},
     };
     for (const auto& c : cases) {
@@ -155,7 +155,8 @@ TEST_F(LegalAssessmentView, ReleaseTermsAndTypedFiguresReachTheAmount)
     analyse();
     const QString release = release_text();
     EXPECT_TRUE(release.contains(QStringLiteral("освобождение при уплате по 31.12.2026"))) << release.toStdString();
-    EXPECT_TRUE(release.contains(QStringLiteral("1 234,50 руб (по расчету налогового органа)"))) << release.toStdString();
+    EXPECT_TRUE(release.contains(QStringLiteral("1 234,50 руб (по расчету налогового органа)")))
+        << release.toStdString();
     // 50 000 000 × 20 % / 2
     EXPECT_TRUE(release.contains(QStringLiteral("Штраф (20 % / 2) 5 000 000,00 руб"))) << release.toStdString();
 

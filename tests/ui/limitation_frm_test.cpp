@@ -1,8 +1,8 @@
 // The limitation period dialog and the window's menu "Настройки": the
 // dialog driven by object name, the menu through its actions with scripted
 // dialogs, both against a settings store in a temporary file.
-#include "ui/limitation_frm.h"
 #include "core/legal_assessment.h"
+#include "ui/limitation_frm.h"
 #include "ui/tax_rates.h"
 
 #include "settings/platform_registry.h"
@@ -602,7 +602,9 @@ TEST_F(LimitationDialog, DefaultsAgreeWithTheLegalAssessmentToday)
     const struct {
         face_type face;
         size_category verdict;
-    } parts[] = {{face_member, size_large}, {face_member, size_very_large}, {face_company, size_large},
+    } parts[] = {{face_member, size_large},
+                 {face_member, size_very_large},
+                 {face_company, size_large},
                  {face_company, size_very_large}};
     QStringList assessed;
     for (const auto& part : parts) {
@@ -610,8 +612,7 @@ TEST_F(LimitationDialog, DefaultsAgreeWithTheLegalAssessmentToday)
         for (const auto& edition : law_editions())
             verdicts.push_back({edition.id, part.verdict});
         const std::uint16_t year = static_cast<std::uint16_t>(today.year() - 3);
-        const auto assessment =
-            assess_window({part.face, false, assessed_on, {}}, std::span(&year, 1), verdicts);
+        const auto assessment = assess_window({part.face, false, assessed_on, {}}, std::span(&year, 1), verdicts);
         ASSERT_TRUE(assessment.liability.has_value());
         assessed << QString::number(assessment.liability->period_years);
     }

@@ -71,7 +71,8 @@ TEST(ReportPages, ProtocolsStayOnOnePageAndCellsBreakOnlyBetweenWords)
             first_cell.startsWith(QStringLiteral("Редакция"))) {
             ++protocols;
             const QRectF box = layout->frameBoundingRect(table);
-            EXPECT_EQ(page_of(box.top(), page_height), page_of(box.bottom() - 1, page_height)) << first_cell.toStdString();
+            EXPECT_EQ(page_of(box.top(), page_height), page_of(box.bottom() - 1, page_height))
+                << first_cell.toStdString();
         }
         for (int row = 0; row < table->rows(); ++row) {
             for (int column = 0; column < table->columns(); ++column) {
