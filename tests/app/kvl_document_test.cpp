@@ -96,6 +96,19 @@ QByteArray bytes_of(const QString& path)
 
 // A document from the first two children of definition_object and the
 // children of debts and liabilities.
+// Reading the file fails with a message that names it and gives `reason`.
+void expect_refused(const QString& path, const std::string& reason)
+{
+    try {
+        read_kvl_document(path, QStringLiteral(","));
+        ADD_FAILURE() << path.toStdString() << " was read";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find("«" + QDir::toNativeSeparators(path).toStdString() + "»"), std::string::npos) << message;
+        EXPECT_NE(message.find(reason), std::string::npos) << message;
+    }
+}
+
 QByteArray kvl(const QByteArray& head, const QByteArray& debts = "<c>0</c>", const QByteArray& liabilities = "<c>0</c>")
 {
     return "<xml><definition_object>" + head + "<debts>" + debts + "</debts><liabilities>" + liabilities +
@@ -246,15 +259,7 @@ TEST(KvlDocument, BrokenFilesAreErrorsNamingTheFile)
     };
     for (const auto& c : cases) {
         const QString path = QDir(data_folder).filePath(QString::fromLatin1(c.file));
-        try {
-            read_kvl_document(path, comma);
-            ADD_FAILURE() << c.file << " was read";
-        } catch (const std::runtime_error& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find("«" + QDir::toNativeSeparators(path).toStdString() + "»"), std::string::npos)
-                << message;
-            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-        }
+        expect_refused(path, c.reason);
         if (QFile::exists(path)) {
             EXPECT_TRUE(std::holds_alternative<std::string>(parse(bytes_of(path))));
         }
@@ -719,15 +724,7 @@ TEST(KvlDocument, DamagedLegalValuesAreErrorsNamingTheFile)
     };
     for (const auto& c : cases) {
         const QString path = QDir(data_folder).filePath(QStringLiteral("legal/") + QString::fromLatin1(c.file));
-        try {
-            read_kvl_document(path, comma);
-            ADD_FAILURE() << c.file << " was read";
-        } catch (const std::runtime_error& e) {
-            const std::string message = e.what();
-            EXPECT_NE(message.find("«" + QDir::toNativeSeparators(path).toStdString() + "»"), std::string::npos)
-                << message;
-            EXPECT_NE(message.find(c.reason), std::string::npos) << message;
-        }
+        expect_refused(path, c.reason);
     }
 }
 

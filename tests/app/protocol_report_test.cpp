@@ -220,8 +220,6 @@ std::multimap<QString, QString> paragraphs_of(const QString& html)
     return paragraphs;
 }
 
-QString grouped(QString text) { return text.replace(QLatin1Char(' '), QChar(0xA0)); }
-
 } // namespace
 
 // The page for the case file: what the case is, the method, the legal
@@ -259,10 +257,10 @@ TEST(ProtocolReport, CarriesTheLegalAssessmentAndTheReleaseForTheCaseFile)
     ASSERT_EQ(release[1].size(), 6u);
     EXPECT_EQ(release[1][0], QStringLiteral("2021,2022,2024"));
     EXPECT_EQ(release[1][1], QStringLiteral("13.12.2026"));
-    EXPECT_EQ(release[1][2], grouped(QStringLiteral("50 000 000,00")));
-    EXPECT_EQ(release[1][3], grouped(QStringLiteral("1 234,50")) + QStringLiteral(" (по расчету налогового органа)"));
-    EXPECT_EQ(release[1][4], grouped(QStringLiteral("10 000 000,00")));
-    EXPECT_EQ(release[1][5], grouped(QStringLiteral("60 001 234,50")));
+    EXPECT_EQ(release[1][2], nbsp(QStringLiteral("50 000 000,00")));
+    EXPECT_EQ(release[1][3], nbsp(QStringLiteral("1 234,50")) + QStringLiteral(" (по расчету налогового органа)"));
+    EXPECT_EQ(release[1][4], nbsp(QStringLiteral("10 000 000,00")));
+    EXPECT_EQ(release[1][5], nbsp(QStringLiteral("60 001 234,50")));
 
     const auto paragraphs = paragraphs_of(html);
     const auto only = [&](const char* kind) {
