@@ -85,7 +85,13 @@ Tfrm_tax_rates::Tfrm_tax_rates(register_controller_class& settings, const platfo
     FUndo->reset();
 }
 
-Tfrm_tax_rates::~Tfrm_tax_rates() = default;
+Tfrm_tax_rates::~Tfrm_tax_rates()
+{
+    // The history goes first, while the window is whole: its stack reports a
+    // last change of its clean state as it is destroyed.
+    delete FUndo;
+    FUndo = nullptr;
+}
 
 template <class Sender, class Signal, class Command>
 void Tfrm_tax_rates::ConnectCommand(Sender* sender, Signal signal, Command command)
