@@ -86,6 +86,17 @@ legal_assessment_view::legal_assessment_view(QWidget* parent) : QWidget(parent)
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(make_assessment_row());
 
+    // The windows' results take the whole width; the due dates they rest
+    // on follow below.
+    windows_ = new QTableWidget(0, static_cast<int>(window_columns.size()), content);
+    windows_->setObjectName(QStringLiteral("tblAssessment"));
+    windows_->setHorizontalHeaderLabels(QStringList(window_columns.begin(), window_columns.end()));
+    windows_->verticalHeader()->hide();
+    windows_->horizontalHeader()->setStretchLastSection(true);
+    windows_->setWordWrap(false);
+    windows_->setMinimumHeight(120);
+    layout->addWidget(windows_);
+
     auto* middle = new QHBoxLayout;
     auto* due_box = new QGroupBox(QStringLiteral("Сроки уплаты налога"), content);
     due_box->setToolTip(QStringLiteral("День, когда преступление окончено: срок уплаты налога за год (п. 4 "
@@ -102,15 +113,7 @@ legal_assessment_view::legal_assessment_view(QWidget* parent) : QWidget(parent)
     due_dates_->setMinimumHeight(120);
     due_layout->addWidget(due_dates_);
     middle->addWidget(due_box);
-
-    windows_ = new QTableWidget(0, static_cast<int>(window_columns.size()), content);
-    windows_->setObjectName(QStringLiteral("tblAssessment"));
-    windows_->setHorizontalHeaderLabels(QStringList(window_columns.begin(), window_columns.end()));
-    windows_->verticalHeader()->hide();
-    windows_->horizontalHeader()->setStretchLastSection(true);
-    windows_->setWordWrap(false);
-    windows_->setMinimumHeight(120);
-    middle->addWidget(windows_, 1);
+    middle->addStretch(1);
     layout->addLayout(middle);
 
     auto* suspension = new QLabel(from_std(limitation_suspension_note), content);
