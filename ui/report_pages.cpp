@@ -96,6 +96,9 @@ qreal lay_out_report(QTextDocument& document, QPagedPaintDevice& device, const Q
     const QSizeF body(device.width(), device.height() - footer_height);
     document.setPageSize(body);
     keep_tables_on_one_page(document, body.height());
+    // The moves laid out again only what came before each next table: the
+    // text after them is laid out afresh, where the moves have put it.
+    document.markContentsDirty(0, document.characterCount());
     return body.height();
 }
 
